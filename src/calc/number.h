@@ -1,0 +1,73 @@
+// Number texts: how a text is read as a number, how a ratio cell is read, how
+// numbers are rounded and how a number is written back as text.
+//
+// All arithmetic is done in the 80-bit extended format, one operation at a
+// time, rounding to nearest with ties to even. Failures are thrown as
+// `NumberError` carrying the exact message that the error box shows.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace drivolan {
+
+using Num = long double;
+static_assert(std::numeric_limits<Num>::digits == 64 && std::numeric_limits<Num>::max_exponent == 16384,
+              "long double must be the 80-bit extended format");
+
+// The failure of a reading or of an arithmetic step; what() is the message.
+class NumberError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr std::string_view kInvalidOperation = "Invalid floating point operation";
+inline constexpr std::string_view kDivisionByZero = "Floating point division by zero";
+
+// The message of a text that is not a number.
+std::string NotANumberMessage(std::string_view text);
+
+// The message as the error box shows it: a full stop is appended when the last
+// character's code is above that of the full stop.
+std::string ErrorBoxText(std::string_view message);
+
+// Reads a text as a number with the given decimal separator; throws NumberError.
+Num ReadNumber(std::string_view text, char separator);
+
+// True when the cell is in tooth-count form (its third character is "/").
+inline bool IsToothForm(std::string_view cell) { return cell.size() >= 3 && cell[2] == '/'; }
+
+// The two counts of a tooth-count cell: characters 1-2 and 4-5 (or 4 alone).
+std::pair<Num, Num> ToothCounts(std::string_view cell, char separator);
+
+// a / b, throwing the arithmetic errors instead of producing an infinity or NaN.
+Num Divide(Num a, Num b);
+
+// Nearest signed 64-bit integer, ties to even; throws outside the 64-bit range.
+std::int64_t RoundInt(Num x);
+
+// RoundInt(x * 10^k) converted back to a number and divided by 10^k.
+Num RoundDec(Num x, int k);
+
+// The general form: 15 significant digits by way of 18, fixed form for
+// magnitudes from 0.0001 to below 10^15, exponent form otherwise.
+std::string NumberText(Num x, char separator);
+
+// The same text as NumberText(Num(n) / 10^k) for the whole number n of units of
+// 10^-k, written without any floating-point formatting when n has at most 15 digits.
+std::string ScaledText(std::int64_t n, int k, char separator);
+
+// NumberText(units / 10^k) for a count of whole units held as a number; takes
+// the fast path of ScaledText when the count is a whole number of at most 15 digits.
+std::string UnitsText(Num units, int k, char separator);
+
+// The empty ratios: the empty text, "0.000" and five blanks.
+inline bool IsEmptyRatio(std::string_view cell) {
+    return cell.empty() || cell == "0.000" || cell == "     ";
+}
+
+} // namespace drivolan

@@ -1,0 +1,66 @@
+#include "cli/dump.h"
+
+#include <cstdio>
+
+namespace drivolan {
+
+std::string ColorText(Rgb color) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(color & 0xFFFFFF));
+    return text;
+}
+
+std::string DumpLine(const nlohmann::ordered_json &value) {
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+nlohmann::ordered_json Dump(const TForm_Main &form) {
+    using json = nlohmann::ordered_json;
+    json out;
+    out["focus"] = form.focus.empty() ? json(nullptr) : json(form.focus);
+    for (const Combo c : {Combo::Vehicle_Gearbox, Combo::Models})
+        out[std::string(kComboNames[static_cast<int>(c)])] = {{"text", form.combo(c).Text},
+                                                               {"items", form.combo(c).Items}};
+    for (const Combo c : {Combo::Width, Combo::Profile, Combo::Wheel, Combo::Width_2,
+                          Combo::Profile_2, Combo::Wheel_2, Combo::rpm})
+        out[std::string(kComboNames[static_cast<int>(c)])] = form.combo(c).Text;
+    out["CheckBox_Default_Tire_Size"] = form.CheckBox_Default_Tire_Size;
+    out["CheckBox_Grid"] = form.CheckBox_Grid;
+    for (int r = 0; r < kRadioCount; ++r)
+        out[std::string(kRadioNames[r])] = form.radios[r].ItemIndex;
+    out["Label_Gearbox_Model"] = form.Label_Gearbox_Model;
+    out["Label_Lubricant_Capacity"] = form.Label_Lubricant_Capacity;
+    for (int figure = 0; figure < kTyreFigureCount; ++figure) {
+        out[std::string(kTyreFieldNames[figure * 3])] = form.tyreFields.a[figure];
+        out[std::string(kTyreFieldNames[figure * 3 + 1])] = form.tyreFields.b[figure];
+        out[std::string(kTyreFieldNames[figure * 3 + 2])] = form.tyreFields.diff[figure];
+    }
+    out["PageControl1"] = form.PageControl1;
+    out["PageControl2"] = form.PageControl2;
+    out["ListBox_Select_Gearbox"] = form.ListBox_Select_Gearbox;
+    const int picture = form.visiblePicture();
+    out["Image"] = picture < 0 ? json(nullptr) : json(kPictureNames[picture]);
+    out["Colors"] = {{"skin", ColorText(form.colors.skin)},
+                     {"grid_skin", ColorText(form.colors.grid_skin)},
+                     {"skin_text", ColorText(form.colors.skin_text)}};
+    out["GridLineWidth"] = form.G.GridLineWidth;
+    json cells = json::array();
+    for (int row = 0; row < Grid::kRows; ++row) {
+        json line = json::array();
+        for (int column = 0; column < Grid::kColumns; ++column)
+            line.push_back(form.G.at(column, row));
+        cells.push_back(std::move(line));
+    }
+    out["G"] = {{"RowCount", form.G.RowCount}, {"Cells", std::move(cells)}};
+    json view = json::array();
+    for (int row = 0; row < ViewBuffer::kRows; ++row) {
+        json line = json::array();
+        for (int column = 0; column < ViewBuffer::kColumns; ++column)
+            line.push_back(form.Gear_View.at(column, row));
+        view.push_back(std::move(line));
+    }
+    out["Gear_View"] = std::move(view);
+    return out;
+}
+
+} // namespace drivolan

@@ -1,0 +1,130 @@
+#include "cli/script.h"
+
+#include <charconv>
+#include <vector>
+
+#include "core/events.h"
+
+namespace drivolan {
+namespace {
+
+[[noreturn]] void bad(int lineNumber, const std::string &what) {
+    throw ScriptError("line " + std::to_string(lineNumber) + ": " + what);
+}
+
+// Splits a line into words; a word may be a quoted string.
+std::vector<std::string> words(std::string_view line, int lineNumber) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (true) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
+        if (i >= line.size())
+            return out;
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                const char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\') {
+                    if (i >= line.size() || (line[i] != '"' && line[i] != '\\'))
+                        bad(lineNumber, "bad escape in a quoted text");
+                    word += line[i++];
+                } else {
+                    word += c;
+                }
+            }
+            if (!closed)
+                bad(lineNumber, "unterminated quoted text");
+            if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                bad(lineNumber, "text after a closing quote");
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+                if (line[i] == '"')
+                    bad(lineNumber, "a quote inside a bare word");
+                word += line[i++];
+            }
+        }
+        out.push_back(std::move(word));
+    }
+}
+
+} // namespace
+
+std::optional<Action> ParseLine(std::string_view line, int lineNumber) {
+    std::size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos || line[first] == '#')
+        return std::nullopt;
+    std::vector<std::string> w = words(line, lineNumber);
+    const std::string &verb = w[0];
+    const auto expect = [&](std::size_t count) {
+        if (w.size() != count + 1)
+            bad(lineNumber, "'" + verb + "' takes " + std::to_string(count) + " argument" +
+                                (count == 1 ? "" : "s"));
+    };
+    Action action;
+    if (verb == "type" || verb == "pick") {
+        expect(2);
+        action.verb = verb == "type" ? Action::Verb::Type : Action::Verb::Pick;
+        action.name = w[1];
+        action.text = w[2];
+    } else if (verb == "click" || verb == "focus") {
+        expect(1);
+        action.verb = verb == "click" ? Action::Verb::Click : Action::Verb::Focus;
+        action.name = w[1];
+    } else if (verb == "select") {
+        expect(2);
+        action.verb = Action::Verb::Select;
+        action.name = w[1];
+        const std::string &number = w[2];
+        const auto [end, ec] =
+            std::from_chars(number.data(), number.data() + number.size(), action.index);
+        if (ec != std::errc() || end != number.data() + number.size())
+            bad(lineNumber, "'" + number + "' is not an item index");
+    } else if (verb == "page") {
+        expect(2);
+        action.verb = Action::Verb::Page;
+        action.name = w[1];
+        action.text = w[2];
+    } else if (verb == "separator") {
+        expect(1);
+        if (w[1].size() != 1)
+            bad(lineNumber, "a decimal separator is one character");
+        action.verb = Action::Verb::Separator;
+        action.name = w[1];
+    } else if (verb == "dump") {
+        expect(0);
+        action.verb = Action::Verb::Dump;
+    } else {
+        bad(lineNumber, "unknown verb '" + verb + "'");
+    }
+    return action;
+}
+
+void Perform(TForm_Main &form, const Action &action) {
+    switch (action.verb) {
+    case Action::Verb::Type:
+        return TypeText(form, action.name, action.text);
+    case Action::Verb::Pick:
+        return PickItem(form, action.name, action.text);
+    case Action::Verb::Click:
+        return ClickControl(form, action.name);
+    case Action::Verb::Select:
+        return SelectItem(form, action.name, action.index);
+    case Action::Verb::Focus:
+        return MoveFocus(form, action.name);
+    case Action::Verb::Page:
+        return ShowPage(form, action.name, action.text);
+    case Action::Verb::Separator:
+        return ChangeSeparator(form, action.name[0]);
+    case Action::Verb::Dump:
+        return;
+    }
+}
+
+} // namespace drivolan
