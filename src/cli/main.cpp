@@ -1,0 +1,101 @@
+// drivolan-cli: the headless window on the command line.
+//   list                 the categories and their entries
+//   show ENTRY [options] one entry's results as text, CSV or JSON
+//   replay [FILE]        a script of user actions, with JSON dumps of the state
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+
+#include "cli/commands.h"
+#include "core/events.h"
+#include "core/locale.h"
+
+namespace {
+
+using drivolan::IsUsableSeparator;
+
+// A decimal separator option: one character that can separate digits.
+char separatorFrom(const std::string &text, char fallback) {
+    if (text.empty())
+        return fallback;
+    return text[0];
+}
+
+std::string checkSeparator(const std::string &text) {
+    if (text.size() != 1 || !IsUsableSeparator(text[0]))
+        return "a decimal separator is one character other than a digit, a sign, E or a blank";
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    CLI::App app{"Drivolan: gear ratios, road speeds and tyre geometry of manual gearboxes",
+                 "drivolan-cli"};
+    app.require_subcommand(1);
+    const char localeSeparator = drivolan::LocaleDecimalSeparator();
+
+    app.add_subcommand("list", "Print the four categories and their entries");
+
+    drivolan::ShowOptions show;
+    std::string showSeparator;
+    CLI::App *showCommand = app.add_subcommand("show", "Print one entry's results");
+    showCommand->add_option("ENTRY", show.entry, "A list entry or its key, such as X57 or jb3")
+        ->required();
+    showCommand->add_option("--rpm", show.rpm, "Engine speed")->capture_default_str();
+    showCommand->add_option("--tyre-a", show.tyreA, "Tyre A as W/P/R, e.g. 195/50R15")
+        ->capture_default_str();
+    showCommand->add_option("--tyre-b", show.tyreB, "Tyre B as W/P/R")->capture_default_str();
+    showCommand->add_flag("--default-tyre", show.defaultTyre,
+                          "Tyres A and B become the entry's default tyre");
+    const std::map<std::string, int> ratios{
+        {"gear-ratio", 0}, {"gear-number", 1}, {"absolute-ratio", 2}};
+    showCommand->add_option("--ratio", show.ratio, "gear-ratio, gear-number or absolute-ratio")
+        ->transform(CLI::CheckedTransformer(ratios));
+    const std::map<std::string, int> speeds{{"km/h", 0}, {"m/s", 1}, {"mph", 2}};
+    showCommand->add_option("--speed", show.speed, "km/h, m/s or mph")
+        ->transform(CLI::CheckedTransformer(speeds));
+    const std::map<std::string, int> lengths{{"cm", 0}, {"in", 1}, {"mm", 2}};
+    showCommand->add_option("--length", show.length, "cm, in or mm")
+        ->transform(CLI::CheckedTransformer(lengths));
+    showCommand->add_option("--sort", show.sort,
+                            "Sort key: 0 to 14 or its caption, such as \"1-st Gear Speed\"")
+        ->capture_default_str();
+    showCommand->add_flag("--descending", show.descending, "Descending order");
+    showCommand->add_option("--decimal-separator", showSeparator, "Default: the user's locale")
+        ->check(checkSeparator);
+    showCommand->add_option("--format", show.format, "text, csv or json")
+        ->check(CLI::IsMember({"text", "csv", "json"}))
+        ->capture_default_str();
+
+    std::string replayFile;
+    std::string replaySeparator;
+    CLI::App *replayCommand =
+        app.add_subcommand("replay", "Perform a script of user actions and print dumps");
+    replayCommand->add_option("FILE", replayFile, "The script; standard input when not given");
+    replayCommand->add_option("--decimal-separator", replaySeparator,
+                              "Default: the user's locale")
+        ->check(checkSeparator);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+
+    if (app.got_subcommand("list"))
+        return drivolan::RunList(std::cout);
+    if (app.got_subcommand(showCommand)) {
+        show.separator = separatorFrom(showSeparator, localeSeparator);
+        return drivolan::RunShow(show, std::cout, std::cerr);
+    }
+    const char separator = separatorFrom(replaySeparator, localeSeparator);
+    if (replayFile.empty() || replayFile == "-")
+        return drivolan::RunReplay(std::cin, std::cout, std::cerr, separator);
+    std::ifstream script(replayFile, std::ios::binary);
+    if (!script) {
+        std::cerr << "drivolan-cli replay: cannot open '" << replayFile << "'\n";
+        return 2;
+    }
+    return drivolan::RunReplay(script, std::cout, std::cerr, separator);
+}

@@ -1,0 +1,243 @@
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <vector>
+
+#include "calc/number.h"
+#include "cli/commands.h"
+#include "cli/dump.h"
+#include "core/form.h"
+#include "order/order.h"
+
+namespace drivolan {
+namespace {
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::string_view keyOf(const Entry &entry) {
+    return entry.listEntry.substr(0, entry.listEntry.find(' '));
+}
+
+// The three texts of a tyre size written "195/50/15", "195/50R15" or "195/50 R15".
+bool splitTyre(const std::string &size, std::string &width, std::string &profile,
+               std::string &wheel) {
+    const std::size_t slash = size.find('/');
+    if (slash == std::string::npos)
+        return false;
+    std::size_t cut = size.find_first_of("/R", slash + 1);
+    if (cut == std::string::npos)
+        return false;
+    width = size.substr(0, slash);
+    profile = size.substr(slash + 1, cut - slash - 1);
+    if (size[cut] == 'R' && !profile.empty() && profile.back() == ' ')
+        profile.pop_back();
+    wheel = size.substr(cut + 1);
+    return !width.empty() && !profile.empty() && !wheel.empty();
+}
+
+std::vector<int> visibleColumns(const Grid &grid) {
+    std::vector<int> columns;
+    for (int c = 0; c < Grid::kColumns; ++c)
+        if (grid.ColWidths[c] > 0)
+            columns.push_back(c);
+    return columns;
+}
+
+// Rows of texts in columns as wide as their widest text, two blanks apart.
+void printAligned(std::ostream &out, const std::vector<std::vector<std::string>> &rows) {
+    std::vector<std::size_t> widths;
+    for (const auto &row : rows) {
+        widths.resize(std::max(widths.size(), row.size()));
+        for (std::size_t c = 0; c < row.size(); ++c)
+            widths[c] = std::max(widths[c], row[c].size());
+    }
+    for (const auto &row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            line += row[c];
+            if (c + 1 < row.size())
+                line.append(widths[c] - row[c].size() + 2, ' ');
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << line << '\n';
+    }
+}
+
+std::vector<std::vector<std::string>> visibleGrid(const Grid &grid) {
+    const std::vector<int> columns = visibleColumns(grid);
+    std::vector<std::vector<std::string>> rows;
+    for (int row = 0; row < grid.RowCount && row < Grid::kRows; ++row) {
+        std::vector<std::string> line;
+        for (const int c : columns)
+            line.push_back(grid.at(c, row));
+        rows.push_back(std::move(line));
+    }
+    return rows;
+}
+
+std::string csvField(const std::string &text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+void printText(std::ostream &out, const TForm_Main &form) {
+    out << form.Label_Gearbox_Model << '\n' << form.Label_Lubricant_Capacity << "\n\n";
+    static constexpr const char *captions[] = {"",
+                                               "Wheel Diameter",
+                                               "Profile Height",
+                                               "Tire Diameter",
+                                               "Circumf.",
+                                               "Rolling Radius",
+                                               "Tire Height",
+                                               "Rolling Circumf."};
+    std::vector<std::vector<std::string>> panel(1, std::vector<std::string>(std::begin(captions),
+                                                                            std::end(captions)));
+    const std::pair<const char *, const std::array<std::string, kTyreFigureCount> *> tyreRows[] = {
+        {"A", &form.tyreFields.a}, {"B", &form.tyreFields.b}, {"Diff.", &form.tyreFields.diff}};
+    for (const auto &[label, fields] : tyreRows) {
+        std::vector<std::string> line{label};
+        line.insert(line.end(), fields->begin(), fields->end());
+        panel.push_back(std::move(line));
+    }
+    printAligned(out, panel);
+    out << '\n';
+    printAligned(out, visibleGrid(form.G));
+}
+
+void printCsv(std::ostream &out, const TForm_Main &form) {
+    for (const auto &row : visibleGrid(form.G)) {
+        for (std::size_t c = 0; c < row.size(); ++c)
+            out << (c ? "," : "") << csvField(row[c]);
+        out << "\r\n";
+    }
+}
+
+} // namespace
+
+const Entry *FindEntry(std::string_view name) {
+    for (const Entry &entry : kEntries)
+        if (entry.listEntry == name)
+            return &entry;
+    const std::string wanted = lower(name);
+    for (const Entry &entry : kEntries)
+        if (lower(keyOf(entry)) == wanted)
+            return &entry;
+    return nullptr;
+}
+
+int FindSortKey(std::string_view name) {
+    if (name.size() <= 2 && !name.empty() &&
+        std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const int key = std::stoi(std::string(name));
+        return key < kSortKeyCount ? key : -1;
+    }
+    for (int key = 0; key < kSortKeyCount; ++key)
+        if (lower(kSortCaptions[key]) == lower(name))
+            return key;
+    return -1;
+}
+
+int RunList(std::ostream &out) {
+    for (const Category &category : kCategories) {
+        out << category.text << '\n';
+        for (const Entry &entry : category.entries)
+            out << "  " << entry.listEntry << '\n';
+    }
+    return 0;
+}
+
+int RunShow(const ShowOptions &options, std::ostream &out, std::ostream &err) {
+    const Entry *entry = FindEntry(options.entry);
+    if (!entry) {
+        err << "drivolan-cli show: unknown entry '" << options.entry << "'";
+        const std::string wanted = lower(options.entry);
+        std::vector<std::string_view> close;
+        for (const Entry &candidate : kEntries) {
+            const std::string text = lower(candidate.listEntry);
+            if (!wanted.empty() && (text.find(wanted) != std::string::npos ||
+                                    wanted.find(lower(keyOf(candidate))) != std::string::npos ||
+                                    lower(keyOf(candidate)).substr(0, 2) == wanted.substr(0, 2)))
+                close.push_back(candidate.listEntry);
+        }
+        if (!close.empty()) {
+            err << "; close matches:";
+            for (const std::string_view text : close)
+                err << "\n  " << text;
+        }
+        err << "\n(run 'drivolan-cli list' for every entry)\n";
+        return 2;
+    }
+    const int sortKey = FindSortKey(options.sort);
+    if (sortKey < 0) {
+        err << "drivolan-cli show: unknown sort key '" << options.sort
+            << "' (a number from 0 to 14 or a caption such as \"1-st Gear Speed\")\n";
+        return 2;
+    }
+    TForm_Main form;
+    form.DecimalSeparator = options.separator;
+    std::string texts[6];
+    if (!splitTyre(options.tyreA, texts[0], texts[1], texts[2]) ||
+        !splitTyre(options.tyreB, texts[3], texts[4], texts[5])) {
+        err << "drivolan-cli show: a tyre size is written W/P/R, such as 195/50/15 or 195/50R15\n";
+        return 2;
+    }
+    try {
+        form.FormCreate();
+        form.FormShow();
+        const Combo tyreBoxes[] = {Combo::Width,   Combo::Profile,   Combo::Wheel,
+                                   Combo::Width_2, Combo::Profile_2, Combo::Wheel_2};
+        for (int i = 0; i < 6; ++i)
+            form.combo(tyreBoxes[i]).Text = texts[i];
+        form.combo(Combo::rpm).Text = options.rpm;
+        form.radio(Radio::GearRatio_GearRatioNumber).ItemIndex = options.ratio;
+        form.radio(Radio::km_h_m_s).ItemIndex = options.speed;
+        form.radio(Radio::cm_in_mm).ItemIndex = options.length;
+        form.radio(Radio::Sort).ItemIndex = sortKey;
+        form.radio(Radio::AD).ItemIndex = options.descending ? 1 : 0;
+        // The entry's category fills the entry list; the entry is then chosen
+        // from it. With --default-tyre the list holds the focus and the box is
+        // ticked, so the load applies the entry's default tyre.
+        static constexpr void (TForm_Main::*fills[])() = {
+            &TForm_Main::Append_Models, &TForm_Main::Append_Gearboxes,
+            &TForm_Main::Append_Specific_Models, &TForm_Main::Append_Sport_Models};
+        const auto index = static_cast<std::size_t>(entry - kEntries.data());
+        for (std::size_t c = 0; c < kCategories.size(); ++c) {
+            const auto first =
+                static_cast<std::size_t>(kCategories[c].entries.data() - kEntries.data());
+            if (index >= first && index < first + kCategories[c].entries.size()) {
+                form.combo(Combo::Vehicle_Gearbox).Text = kCategories[c].text;
+                (form.*fills[c])();
+            }
+        }
+        ComboBox &models = form.combo(Combo::Models);
+        models.Text = entry->listEntry;
+        form.CheckBox_Default_Tire_Size = true;
+        form.focus = options.defaultTyre ? std::string(kComboNames[static_cast<int>(Combo::Models)])
+                                         : std::string(kPageControl1);
+        form.ComboBox_Models_Select();
+    } catch (const NumberError &e) {
+        err << ErrorBoxText(e.what()) << '\n';
+        return 1;
+    }
+    if (options.format == "csv")
+        printCsv(out, form);
+    else if (options.format == "json")
+        out << DumpLine(Dump(form)) << '\n';
+    else
+        printText(out, form);
+    return 0;
+}
+
+} // namespace drivolan
