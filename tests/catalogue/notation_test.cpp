@@ -69,6 +69,10 @@ struct Fault {
     const char *want; // a part of the message
 };
 
+void PrintTo(const Fault &f, std::ostream *os) {
+    *os << f.name;
+}
+
 constexpr std::string_view kSets = "A 41/11 39/19 33/25 28/31\nB 41/11 43/21 37/28 28/31";
 
 const Fault kFamilyFaults[] = {
@@ -196,6 +200,10 @@ struct VehicleFaultCase {
     std::string_view full;
     const char *want;
 };
+
+void PrintTo(const VehicleFaultCase &f, std::ostream *os) {
+    *os << f.name;
+}
 
 const VehicleFaultCase kVehicleFaults[] = {
     {"FamilyWithoutTable", "PK1 015", "", "has no family table"},

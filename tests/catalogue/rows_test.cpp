@@ -14,6 +14,10 @@ struct RowCase {
     Row want;
 };
 
+void PrintTo(const RowCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
 const RowCase kRows[] = {
     // Families with group letters.
     {"JB0_first",

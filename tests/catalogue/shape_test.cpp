@@ -16,6 +16,10 @@ struct TableCase {
     int gears; // forward gears of every row with ratios; 0 for the mixed vehicle tables
 };
 
+void PrintTo(const TableCase &c, std::ostream *os) {
+    *os << keyName(c.key);
+}
+
 const TableCase kTables[] = {
     {TableKey::JB0, 31, 4},  {TableKey::JB2, 5, 4},  {TableKey::JB4, 9, 4},
     {TableKey::JA3, 1, 5},   {TableKey::JA5, 1, 5},  {TableKey::JB1, 182, 5},
@@ -89,7 +93,9 @@ TEST_P(TableShape, WritesGroupsAndIndexesInTheirForms) {
         } else {
             EXPECT_EQ(group, "") << "row " << r;
             // Only the four-speed families' indexes carry a leading blank.
-            const std::string_view key = index.starts_with(' ') ? index.substr(1) : index;
+            std::string_view key = index;
+            if (key.starts_with(' '))
+                key.remove_prefix(1);
             const bool fourSpeed =
                 key.starts_with("JB0") || key.starts_with("JB2") || key.starts_with("JB4");
             EXPECT_TRUE(isIndexKey(key)) << "row " << r << " index \"" << index << "\"";

@@ -22,6 +22,10 @@ struct Summary {
     std::string_view sets;
 };
 
+void PrintTo(const Summary &s, std::ostream *os) {
+    *os << keyName(s.key);
+}
+
 const Summary kSummaries[] = {
     {TableKey::JB0,
      "58/15 (9), 57/16 (6), 59/14 (4), 56/17 (3), 61/15 (3), 59/19 (2), 63/14 (2), 55/16 (1), "

@@ -18,6 +18,10 @@ struct WholeRow {
     Row want;
 };
 
+void PrintTo(const WholeRow &w, std::ostream *os) {
+    *os << keyName(w.table) << " row " << w.row;
+}
+
 // The rows that differ from their family row or belong to a family without a
 // table (PK1, PK6, PK7).
 const WholeRow kWholeRows[] = {
