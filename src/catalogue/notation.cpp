@@ -126,8 +126,10 @@ private:
         const char open = text_[pos_];
         if (open == '"' || open == '(') {
             const char close = open == '"' ? '"' : ')';
-            const std::size_t end = text_.find(close, pos_ + 1);
-            if (end == std::string_view::npos)
+            // A quoted text or note ends on its own line and within its record.
+            const std::size_t end =
+                text_.find_first_of(std::string{close, '\n', separator_}, pos_ + 1);
+            if (end == std::string_view::npos || text_[end] != close)
                 throw DataError(std::string("unclosed ") + open + " in \"" +
                                 recordText(recordStart) + "\"");
             Token t{open == '"' ? Kind::Quoted : Kind::Note,
@@ -259,6 +261,8 @@ private:
             if (record.count != 1 + block_.gears)
                 throw DataError("gear set " + std::string(name.text) + " needs " +
                                 std::to_string(block_.gears) + " ratios");
+            if (setCount_ == static_cast<int>(sets_.size()))
+                throw DataError("more than " + std::to_string(sets_.size()) + " gear sets");
             lettered_ = letter;
             GearSet &set = sets_[setCount_++];
             set.name = name.text;

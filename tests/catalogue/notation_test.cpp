@@ -91,6 +91,7 @@ const Fault kFamilyFaults[] = {
     {"ShortIndex", {TableKey::JB0, 4, kSets, "00 A 58/15"}, "bad index"},
     {"UnclosedQuote", {TableKey::JB0, 4, kSets, "000 A \"34/9 , 001 B 58/15"}, "unclosed"},
     {"UnclosedNote", {TableKey::JB0, 4, kSets, "000 (index only, 001 B 58/15"}, "unclosed"},
+    {"QuoteAcrossLines", {TableKey::JB0, 4, kSets, "000 A \"34/9\n\", 001 B 58/15"}, "unclosed"},
     {"UnknownNote", {TableKey::JB0, 4, kSets, "000 (in full)"}, "expected index"},
     {"SetWithTooFewGears",
      {TableKey::JB0, 4, "A 41/11 39/19 33/25", "000 A 58/15"},
@@ -153,6 +154,18 @@ TEST(FamilyNotation, RefusesMoreRowsThanATableHolds) {
     GearString t;
     const FamilyBlock block{TableKey::JB0, 4, "A 41/11 39/19 33/25 28/31", rows};
     EXPECT_NE(fillFamily(t, block).find("more than 255 rows"), std::string::npos);
+}
+
+TEST(FamilyNotation, RefusesMoreGearSetsThanLetters) {
+    std::string sets;
+    std::string rows;
+    for (int s = 1; s <= 27; ++s) {
+        sets += std::to_string(s) + " 41/11 39/19 33/25 28/31\n";
+        rows += (s == 1 ? "" : ", ") + std::string("000 ") + std::to_string(s) + " 58/15";
+    }
+    GearString t;
+    const FamilyBlock block{TableKey::JH1, 4, sets, rows};
+    EXPECT_NE(fillFamily(t, block).find("more than 26 gear sets"), std::string::npos);
 }
 
 // Vehicle tables copy from a small JB0 and JB3 made for the test.
