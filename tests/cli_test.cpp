@@ -1,0 +1,218 @@
+// drivolan-cli from the outside: replay scripts with expected dump fields,
+// show in its three formats, and the exit statuses.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+using nlohmann::json;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs drivolan-cli with the arguments, the script on standard input.
+CliRun cli(const std::string &arguments, const std::string &script = "") {
+    static int counter = 0;
+    const std::string base = testing::TempDir() + "drivolan_cli_" + std::to_string(counter++);
+    std::ofstream(base + ".in", std::ios::binary) << script;
+    const std::string command = std::string("LC_ALL=C ") + DRIVOLAN_CLI + " " + arguments + " <" +
+                                base + ".in >" + base + ".out 2>" + base + ".err";
+    CliRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const auto slurp = [](const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    run.out = slurp(base + ".out");
+    run.err = slurp(base + ".err");
+    return run;
+}
+
+std::vector<json> lines(const std::string &out) {
+    std::vector<json> parsed;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        parsed.push_back(json::parse(line));
+    return parsed;
+}
+
+TEST(Replay, StartUpDump) {
+    const CliRun run = cli("replay", "dump\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json dump = lines(run.out).at(0);
+    EXPECT_EQ(dump["focus"], "PageControl1");
+    EXPECT_EQ(dump["ComboBox_Models"]["text"], "X53 - RENAULT 19");
+    EXPECT_EQ(dump["ComboBox_Models"]["items"].size(), 8U);
+    EXPECT_EQ(dump["ComboBox_Vehicle_Gearbox"]["items"][3], "RENAULT Sport Models");
+    EXPECT_EQ(dump["G"]["RowCount"], 36);
+    EXPECT_EQ(dump["G"]["Cells"].size(), 257U);
+    EXPECT_EQ(dump["G"]["Cells"][0].size(), 34U);
+    EXPECT_EQ(dump["G"]["Cells"][0][0], "X53");
+    EXPECT_EQ(dump["Gear_View"].size(), 256U);
+    EXPECT_EQ(dump["Gear_View"][0].size(), 21U);
+    EXPECT_EQ(dump["Label_Gearbox_Model"], "Vehicle: X53,   Indexes: 34");
+    EXPECT_EQ(dump["Rolling_Circumference"], "176.03 cm.");
+    EXPECT_EQ(dump["Rolling_Circumference_3"], "");
+    EXPECT_EQ(dump["RadioGroup_Sort"], 1);
+    EXPECT_EQ(dump["CheckBox_Default_Tire_Size"], true);
+    EXPECT_EQ(dump["ListBox_Select_Gearbox"], 6);
+    EXPECT_EQ(dump["Image"], "Image_JBX_JCX");
+    EXPECT_EQ(dump["Colors"], json({{"skin", "#A6CAF0"}, {"grid_skin", "#A6CAF0"}, {"skin_text", "#000000"}}));
+    EXPECT_EQ(dump["GridLineWidth"], 0);
+    EXPECT_EQ(dump["PageControl2"], "TabSheet_Gear_Ratios");
+}
+
+// A script, and the fields that its last dump must show.
+struct ReplayCase {
+    const char *name;
+    std::string script;
+    std::vector<std::pair<std::string, json>> fields; // JSON pointer, value
+};
+
+class ReplayScript : public testing::TestWithParam<ReplayCase> {};
+
+TEST_P(ReplayScript, EndsInTheExpectedState) {
+    const CliRun run = cli("replay", GetParam().script + "\ndump\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json dump = lines(run.out).back();
+    for (const auto &[pointer, want] : GetParam().fields)
+        EXPECT_EQ(dump[json::json_pointer(pointer)], want) << pointer;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ReplayScript,
+    testing::Values(
+        ReplayCase{"JB0InAbsoluteRatio",
+                   "pick ComboBox_Vehicle_Gearbox \"RENAULT Gearbox Models\"\n"
+                   "pick ComboBox_Models \"JB0 - 4 Gears\"\n"
+                   "select RadioGroup_GearRatio_GearRatioNumber 2",
+                   {{"/G/RowCount", 33},
+                    {"/G/Cells/2/1", "JB0 000"},
+                    {"/G/Cells/2/3", "13.71"},
+                    {"/G/Cells/2/9", "3.867"},
+                    {"/focus", "RadioGroup_GearRatio_GearRatioNumber"},
+                    {"/Width", "185"}}},
+        ReplayCase{"QuotedTextKeepsItsBlanks",
+                   "type rpm \" 2000 \"",
+                   {{"/rpm", " 2000 "}, {"/G/Cells/2/32", " 2000 "}, {"/focus", "rpm"}}},
+        ReplayCase{"EscapesInQuotedText",
+                   "type ComboBox_Models \"a\\\"b\\\\c\"",
+                   {{"/ComboBox_Models/text", "a\"b\\c"}, {"/G/Cells/0/0", "X53"}}},
+        ReplayCase{"CaptionPanelDoesNotTakeTheFocus",
+                   "focus G\nclick Panel_Descending",
+                   {{"/focus", "G"}, {"/RadioGroup_AD", 1}, {"/G/Cells/2/1", "JC5 002"}}},
+        ReplayCase{"PagesAndTheList",
+                   "page PageControl2 TabSheet_Lubricants_Capacity\n"
+                   "select ListBox_Select_Gearbox 16",
+                   {{"/PageControl2", "TabSheet_Lubricants_Capacity"},
+                    {"/Image", "Image_UN5"},
+                    {"/focus", "ListBox_Select_Gearbox"}}},
+        ReplayCase{"CommaSeparator",
+                   "separator ,\nclick BitBtn_Calculate",
+                   {{"/G/Cells/2/3", "3,727"}, {"/Tire_Diameter", "57,6 cm."}}},
+        ReplayCase{"CommentsAndBlankLines", "# a comment\n\n   \nclick CheckBox_Grid",
+                   {{"/GridLineWidth", 1}, {"/CheckBox_Grid", true}}}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(Replay, HandlerErrorsPrintOneLineAndTheScriptGoesOn) {
+    const CliRun run = cli("replay", "type rpm 19x\npick rpm 3000\ntype Width \"\"\ndump\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto out = lines(run.out);
+    ASSERT_EQ(out.size(), 3U);
+    EXPECT_EQ(out[0], json({{"error", "'19x' is not a valid floating point value."}}));
+    EXPECT_EQ(out[1], json({{"error", "'' is not a valid floating point value."}}));
+    EXPECT_EQ(out[2]["rpm"], "3000");
+}
+
+struct ScriptErrorCase {
+    const char *name;
+    std::string script;
+};
+
+class ReplayRefuses : public testing::TestWithParam<ScriptErrorCase> {};
+
+TEST_P(ReplayRefuses, WithStatus2NamingTheLine) {
+    const CliRun run = cli("replay", "dump\n" + GetParam().script + "\ndump\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("line 2"), std::string::npos) << run.err;
+    EXPECT_EQ(lines(run.out).size(), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReplayRefuses,
+    testing::Values(ScriptErrorCase{"UnknownVerb", "press BitBtn_Exit"},
+                    ScriptErrorCase{"UnknownControl", "click BitBtn_Nothing"},
+                    ScriptErrorCase{"ItemNotListed", "pick Width 196"},
+                    ScriptErrorCase{"IndexOutOfRange", "select RadioGroup_Sort 15"},
+                    ScriptErrorCase{"NotANumber", "select RadioGroup_Sort one"},
+                    ScriptErrorCase{"HiddenPage", "page PageControl2 TabSheet2"},
+                    ScriptErrorCase{"BadQuote", "type rpm \"3000"},
+                    ScriptErrorCase{"BadEscape", "type rpm \"\\n\""},
+                    ScriptErrorCase{"MissingArgument", "type rpm"},
+                    ScriptErrorCase{"LabelsTakeNoFocus", "focus Label_A"}),
+    [](const auto &info) { return info.param.name; });
+
+TEST(Replay, ExitClosesTheWindow) {
+    const CliRun run = cli("replay", "click BitBtn_Exit\ndump\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(Show, CsvOfJB0) {
+    const CliRun run = cli("show JB0 --format csv");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream in(run.out);
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(in, line);)
+        rows.push_back(line);
+    ASSERT_EQ(rows.size(), 33U);
+    EXPECT_EQ(rows[0], "JB0,,,,,,,,,1-st,,,2-nd,,,3-rd,,,4-th,,,5-th,,,6-st,,\r");
+    EXPECT_EQ(rows[1], ",,1-st,2-nd,3-rd,4-th,5-th,6-st,Final,A,B,Diff.,A,B,Diff.,A,B,Diff.,A,B,"
+                       "Diff.,A,B,Diff.,A,B,Diff.\r");
+    EXPECT_EQ(rows[2].substr(0, 40), " A ,JB0 000,3.545,2.062,1.32,0.903,,,3.8");
+}
+
+TEST(Show, OptionsAndFormats) {
+    const CliRun text = cli("show \"X57 - RENAULT Clio\" --default-tyre --speed mph --length in");
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out.rfind("Vehicle: X57,   Indexes: 13\n", 0), 0U);
+    EXPECT_NE(text.out.find("22.74 in."), std::string::npos) << text.out;
+
+    const CliRun shown = cli("show jb3 --tyre-a \"205/55 R15\" --tyre-b 195/50R15 --sort \"1-st Gear "
+                         "Speed\" --descending --decimal-separator , --format json");
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const auto dump = nlohmann::json::parse(shown.out);
+    EXPECT_EQ(dump["Width"], "205");
+    EXPECT_EQ(dump["Profile_2"], "50");
+    EXPECT_EQ(dump["RadioGroup_Sort"], 3);
+    EXPECT_EQ(dump["RadioGroup_AD"], 1);
+    EXPECT_EQ(dump["Tire_Diameter"], "60,65 cm.");
+    EXPECT_EQ(dump["G"]["RowCount"], 113);
+}
+
+TEST(Show, ExitStatuses) {
+    const CliRun unknown = cli("show X99");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("X99"), std::string::npos);
+    EXPECT_EQ(cli("show X53 --speed furlongs").status, 2);
+    EXPECT_EQ(cli("show X53 --sort 15").status, 2);
+    EXPECT_EQ(cli("show X53 --tyre-a 195").status, 2);
+    EXPECT_EQ(cli("frobnicate").status, 2);
+    const CliRun bad = cli("show X53 --rpm 1e30");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "Invalid floating point operation.\n");
+    EXPECT_EQ(cli("list").out.substr(0, 32), "RENAULT Models\n  X40 - RENAULT 5");
+}
+
+} // namespace
