@@ -1,0 +1,179 @@
+#include "ui/grid_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+
+namespace drivolan::ui {
+namespace {
+
+constexpr int kRowHeight = Grid::kDefaultRowHeight;
+constexpr int kFixedRows = 2;
+
+QString cellText(const QAbstractItemModel *model, int row, int column) {
+    if (!model || row >= model->rowCount())
+        return {};
+    return model->index(row, column).data().toString();
+}
+
+// A header that draws fixed cells: for a column, its cells in rows 0 and 1;
+// for a row, its cell in column 0.
+class FixedCellsHeader : public QHeaderView {
+public:
+    FixedCellsHeader(Qt::Orientation orientation, GridView *grid)
+        : QHeaderView(orientation, grid), grid_(grid) {
+        setMinimumSectionSize(0);
+        setHighlightSections(false);
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override {
+        if (orientation() == Qt::Vertical) {
+            grid_->paintFixedCell(*painter, rect, cellText(model(), logicalIndex, 0));
+            return;
+        }
+        const QRect top(rect.left(), rect.top(), rect.width(), kRowHeight);
+        grid_->paintFixedCell(*painter, top, cellText(model(), 0, logicalIndex));
+        grid_->paintFixedCell(*painter, top.translated(0, kRowHeight),
+                              cellText(model(), 1, logicalIndex));
+    }
+
+private:
+    GridView *grid_;
+};
+
+// The corner where the fixed rows meet the fixed column: cells (0, 0) and (0, 1).
+class FixedCorner : public QWidget {
+public:
+    explicit FixedCorner(GridView *grid) : QWidget(grid), grid_(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        const QRect top(0, 0, width(), kRowHeight);
+        grid_->paintFixedCell(painter, top, cellText(grid_->model(), 0, 0));
+        grid_->paintFixedCell(painter, top.translated(0, kRowHeight),
+                              cellText(grid_->model(), 1, 0));
+    }
+
+private:
+    GridView *grid_;
+};
+
+} // namespace
+
+GridView::GridView(QWidget *parent) : QTableView(parent), corner_(new FixedCorner(this)) {
+    setHorizontalHeader(new FixedCellsHeader(Qt::Horizontal, this));
+    setVerticalHeader(new FixedCellsHeader(Qt::Vertical, this));
+    horizontalHeader()->setFixedHeight(kFixedRows * kRowHeight);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setDefaultSectionSize(Grid::kDefaultColumnWidth);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    setCornerButtonEnabled(false);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+}
+
+void GridView::setModel(QAbstractItemModel *model) {
+    QTableView::setModel(model);
+    for (int row = 0; row < kFixedRows; ++row)
+        setRowHidden(row, true);
+    setColumnHidden(0, true);
+}
+
+void GridView::setColumnWidths(const std::array<int, Grid::kColumns> &widths) {
+    if (widths == widths_)
+        return;
+    widths_ = widths;
+    verticalHeader()->setFixedWidth(widths[0]);
+    for (int column = 1; column < Grid::kColumns; ++column) {
+        setColumnHidden(column, widths[column] == 0);
+        if (widths[column] > 0)
+            setColumnWidth(column, widths[column]);
+    }
+}
+
+void GridView::setGridLineWidth(int width) {
+    setShowGrid(width > 0);
+    horizontalHeader()->viewport()->update();
+    verticalHeader()->viewport()->update();
+    corner_->update();
+}
+
+void GridView::setFixedCellColor(const QColor &color) {
+    fixedCellColor_ = color;
+    horizontalHeader()->viewport()->update();
+    verticalHeader()->viewport()->update();
+    corner_->update();
+}
+
+void GridView::paintFixedCell(QPainter &painter, const QRect &rect, const QString &text) const {
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+    gradient.setColorAt(0, Qt::white);
+    gradient.setColorAt(1, fixedCellColor_);
+    painter.fillRect(rect, gradient);
+    if (showGrid()) {
+        QStyleOptionViewItem option;
+        option.initFrom(this);
+        const auto line =
+            static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this));
+        painter.setPen(QColor::fromRgb(line));
+        painter.drawLine(rect.topRight(), rect.bottomRight());
+        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+    }
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(rect.adjusted(2, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+QString GridView::selectedText() const {
+    const QModelIndexList selected =
+        selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    if (selected.isEmpty())
+        return {};
+    int top = selected.first().row(), bottom = top;
+    int left = selected.first().column(), right = left;
+    for (const QModelIndex &index : selected) {
+        top = std::min(top, index.row());
+        bottom = std::max(bottom, index.row());
+        left = std::min(left, index.column());
+        right = std::max(right, index.column());
+    }
+    QString text;
+    for (int row = top; row <= bottom; ++row) {
+        QStringList cells;
+        for (int column = left; column <= right; ++column) {
+            if (isColumnHidden(column) && column != 0)
+                continue;
+            const QModelIndex index = model()->index(row, column);
+            cells << (selectionModel()->isSelected(index) ? index.data().toString() : QString());
+        }
+        text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+void GridView::keyPressEvent(QKeyEvent *event) {
+    if (event->matches(QKeySequence::Copy)) {
+        QApplication::clipboard()->setText(selectedText());
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridView::updateGeometries() {
+    QTableView::updateGeometries();
+    corner_->setGeometry(viewport()->x() - verticalHeader()->width(),
+                         viewport()->y() - horizontalHeader()->height(), verticalHeader()->width(),
+                         horizontalHeader()->height());
+    corner_->raise();
+}
+
+} // namespace drivolan::ui

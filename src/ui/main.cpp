@@ -1,0 +1,49 @@
+// drivolan: the desktop window. `--screenshot FILE.png [--replay FILE]` saves a
+// picture of the window after the replay's actions instead of running it.
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "core/locale.h"
+#include "ui/main_window.h"
+#include "ui/screenshot.h"
+
+namespace {
+
+bool isSet(const char *variable) {
+    const char *value = std::getenv(variable);
+    return value && *value;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
+        std::cerr << "drivolan: no display found; run it under xvfb-run: xvfb-run -a drivolan\n";
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Drivolan"));
+    QApplication::setApplicationVersion(QStringLiteral("v20120808"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Manual gearbox catalogue and calculator"));
+    parser.addHelpOption();
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save a picture of the window and exit."),
+                                        QStringLiteral("FILE.png"));
+    const QCommandLineOption replay(QStringLiteral("replay"),
+                                    QStringLiteral("Perform the actions of FILE first."),
+                                    QStringLiteral("FILE"));
+    parser.addOption(screenshot);
+    parser.addOption(replay);
+    parser.process(app);
+
+    drivolan::ui::MainWindow window(drivolan::LocaleDecimalSeparator());
+    window.show();
+    if (parser.isSet(screenshot))
+        return drivolan::ui::TakeScreenshot(window, parser.value(screenshot), parser.value(replay));
+    return QApplication::exec();
+}

@@ -1,0 +1,119 @@
+// The desktop window of Drivolan.
+//
+// The headless window core (TForm_Main) owns every value and every rule; this
+// class only shows that state and reports what the user does to it:
+//   main_window.cpp          builds one widget per control of the core, named
+//                            after it, at its place and size inside the top
+//                            bar and the two bands, which stretch with the
+//                            window while the pages and the grid fill the rest;
+//   main_window_events.cpp   connects each widget's user signal to the core's
+//                            user event (TypeText, PickItem, ClickControl,
+//                            SelectItem, ShowPage, MoveFocus, ChangeSeparator);
+//   main_window_refresh.cpp  writes the whole state back into the widgets with
+//                            their signals blocked, so a refresh runs nothing.
+// Every event runs inside one guard that refreshes the widgets and shows any
+// error of the core in the error box; no exception reaches Qt's event loop.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include <QRect>
+#include <QWidget>
+
+#include "core/form.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+
+namespace drivolan::ui {
+
+class GridModel;
+class GridView;
+class PanelLabel;
+class PictureView;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Creates the window and runs the core's start-up with the given decimal
+    // separator of the regional settings.
+    explicit MainWindow(char decimalSeparator, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    TForm_Main &form() { return *form_; }
+    // Writes the whole state of the core into the widgets.
+    void refresh();
+
+    // Shows an error message to the user: the modal error box unless replaced.
+    std::function<void(const QString &)> showError;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    // Layout.
+    QWidget *buildTopBar();
+    QWidget *buildGearboxesPage();
+    QWidget *buildOptionsBand();
+    QWidget *buildGearRatiosPage();
+    QWidget *buildLubricantsPage();
+    struct ComboPlace {
+        Combo combo;
+        QRect rect;
+        int lines; // lines of the drop-down list
+    };
+    QComboBox *addCombo(QWidget *parent, const ComboPlace &place);
+    QGroupBox *addRadioGroup(QWidget *band, Radio radio, const QRect &place);
+    void addCaptionPanels(QWidget *band, std::size_t first, std::size_t last);
+
+    // Events.
+    void bindEvents();
+    // Runs one user event on the core, refreshes the widgets, shows a failure
+    // in the error box and closes the window once the core says so.
+    void run(const std::function<void()> &event);
+    void followFocus(QWidget *now);
+    QWidget *focusTarget(std::string_view control) const;
+
+    // Refresh.
+    void refreshCombos();
+    void refreshColors();
+    void refreshFocus();
+
+    std::unique_ptr<TForm_Main> form_;
+
+    QWidget *panel1_ = nullptr;
+    QWidget *panel4_ = nullptr;
+    QWidget *panel9_ = nullptr;
+    QTabWidget *pageControl1_ = nullptr;
+    QTabWidget *pageControl2_ = nullptr;
+    std::array<QComboBox *, kComboCount> combos_{};
+    std::array<QGroupBox *, kRadioCount> radioGroups_{};
+    std::array<QButtonGroup *, kRadioCount> radioButtons_{};
+    std::array<QCheckBox *, kCheckNames.size()> checks_{};
+    std::array<QPushButton *, kButtonNames.size()> buttons_{};
+    std::array<PanelLabel *, kCaptionPanels.size()> captionPanels_{};
+    PanelLabel *panelGrid_ = nullptr;
+    std::array<QGroupBox *, 7> groupBoxes_{};
+    std::array<QLabel *, 2> buttonFaceLabels_{};
+    std::array<QLineEdit *, kTyreFieldNames.size()> tyreFields_{};
+    QLabel *labelGearboxModel_ = nullptr;
+    QLabel *labelLubricantCapacity_ = nullptr;
+    QListWidget *listBox_ = nullptr;
+    std::array<PictureView *, kPictureNames.size()> pictures_{};
+    GridModel *gridModel_ = nullptr;
+    GridView *grid_ = nullptr;
+    Colors shownColors_;
+    bool colorsShown_ = false;
+};
+
+} // namespace drivolan::ui

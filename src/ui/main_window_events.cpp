@@ -1,0 +1,136 @@
+// The window's user events. Each slot hands the gesture to the core's user
+// events and refreshes the widgets; no slot holds any rule of its own.
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "calc/number.h"
+#include "core/events.h"
+#include "ui/main_window.h"
+#include "ui/panel_label.h"
+
+namespace drivolan::ui {
+namespace {
+
+std::string name(const QObject *object) {
+    return object->objectName().toStdString();
+}
+
+// The name of the control that a focused widget belongs to: the widget itself
+// or the nearest enclosing control of the core (the line edit of a combo box,
+// the tab bar of a page control, a button of a radio group).
+std::string controlName(const QWidget *widget, const QWidget *window) {
+    for (; widget && widget != window; widget = widget->parentWidget())
+        if (CanTakeFocus(name(widget)))
+            return name(widget);
+    return {};
+}
+
+} // namespace
+
+void MainWindow::run(const std::function<void()> &event) {
+    QString error;
+    try {
+        event();
+    } catch (const std::exception &e) {
+        error = QString::fromStdString(ErrorBoxText(e.what()));
+    }
+    refresh();
+    if (!error.isEmpty())
+        showError(error);
+    if (form_->closed)
+        close();
+}
+
+void MainWindow::bindEvents() {
+    for (QComboBox *box : combos_) {
+        const std::string control = name(box);
+        // Typing: one change per keystroke. textEdited comes from the user only.
+        connect(box->lineEdit(), &QLineEdit::textEdited, this,
+                [this, control](const QString &text) {
+                    run([&] { TypeText(*form_, control, text.toStdString()); });
+                });
+        // Picking from the list: one pick, whose click and change actions the core runs.
+        connect(box, &QComboBox::activated, this, [this, box, control](int index) {
+            run([&] { PickItem(*form_, control, box->itemText(index).toStdString()); });
+        });
+    }
+    for (QButtonGroup *group : radioButtons_) {
+        const std::string control = name(group->parent());
+        connect(group, &QButtonGroup::idClicked, this,
+                [this, control](int item) { run([&] { SelectItem(*form_, control, item); }); });
+    }
+    for (QCheckBox *check : checks_) {
+        const std::string control = name(check);
+        connect(check, &QCheckBox::clicked, this,
+                [this, control] { run([&] { ClickControl(*form_, control); }); });
+    }
+    for (QPushButton *button : buttons_) {
+        const std::string control = name(button);
+        connect(button, &QPushButton::clicked, this,
+                [this, control] { run([&] { ClickControl(*form_, control); }); });
+    }
+    for (PanelLabel *panel : captionPanels_) {
+        const std::string control = name(panel);
+        connect(panel, &PanelLabel::clicked, this,
+                [this, control] { run([&] { ClickControl(*form_, control); }); });
+    }
+    connect(panelGrid_, &PanelLabel::clicked, this,
+            [this] { run([&] { ClickControl(*form_, kPanelGrid); }); });
+    connect(listBox_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            run([&] { SelectItem(*form_, kListBox, row); });
+    });
+    for (QTabWidget *pages : {pageControl1_, pageControl2_}) {
+        connect(pages, &QTabWidget::currentChanged, this, [this, pages](int index) {
+            run([&] { ShowPage(*form_, name(pages), name(pages->widget(index))); });
+        });
+    }
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { followFocus(now); });
+}
+
+void MainWindow::followFocus(QWidget *now) {
+    const std::string control = controlName(now, this);
+    if (!control.empty() && control != form_->focus)
+        run([&] { MoveFocus(*form_, control); });
+}
+
+QWidget *MainWindow::focusTarget(std::string_view control) const {
+    if (const auto radio = FindRadio(control)) {
+        QButtonGroup *group = radioButtons_[static_cast<std::size_t>(*radio)];
+        return group->checkedButton();
+    }
+    return findChild<QWidget *>(
+        QString::fromUtf8(control.data(), static_cast<qsizetype>(control.size())));
+}
+
+// The desktop announces new regional settings: the decimal separator follows
+// when the new one is a single character that can serve as one.
+void MainWindow::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LocaleChange) {
+        const QString point = locale().decimalPoint();
+        if (point.size() == 1 && point.front().unicode() < 0x80) {
+            const char separator = static_cast<char>(point.front().unicode());
+            if (IsUsableSeparator(separator) && separator != form_->DecimalSeparator)
+                run([&] { ChangeSeparator(*form_, separator); });
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::refreshFocus() {
+    if (controlName(QApplication::focusWidget(), this) == form_->focus)
+        return;
+    if (QWidget *target = form_->focus.empty() ? nullptr : focusTarget(form_->focus))
+        target->setFocus();
+}
+
+} // namespace drivolan::ui
