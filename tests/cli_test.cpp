@@ -2,11 +2,14 @@
 // show in its three formats, and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "core/entries.h"
 
 namespace {
 
@@ -213,6 +216,56 @@ TEST(Show, ExitStatuses) {
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.err, "Invalid floating point operation.\n");
     EXPECT_EQ(cli("list").out.substr(0, 32), "RENAULT Models\n  X40 - RENAULT 5");
+}
+
+} // namespace
+
+namespace {
+
+// Loads every entry of every category as a user picks it and checks what the
+// window shows: the row count, both labels, and the first and last index under
+// the start-up order ("Model, Index", ascending), which are the smallest and
+// the largest index text of the entry's table.
+TEST(Replay, EveryEntryOfEveryCategory) {
+    static drivolan::GearTables tables;
+    drivolan::Gearbox_Data(tables);
+    drivolan::Vehicle_Gearbox_Data(tables);
+    drivolan::Specific_Vehicle_Gearbox_Data(tables);
+    drivolan::Sport_Vehicle_Gearbox_Data(tables);
+    std::string script;
+    for (const drivolan::Category &category : drivolan::kCategories) {
+        script += "pick ComboBox_Vehicle_Gearbox \"" + std::string(category.text) + "\"\n";
+        for (const drivolan::Entry &entry : category.entries)
+            script += "pick ComboBox_Models \"" + std::string(entry.listEntry) + "\"\ndump\n";
+    }
+    const CliRun run = cli("replay", script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto dumps = lines(run.out);
+    ASSERT_EQ(dumps.size(), drivolan::kEntries.size());
+    for (std::size_t i = 0; i < dumps.size(); ++i) {
+        const drivolan::Entry &entry = drivolan::kEntries[i];
+        const json &dump = dumps[i];
+        SCOPED_TRACE(std::string(entry.listEntry));
+        const int n = entry.N;
+        EXPECT_EQ(dump["G"]["RowCount"], n + 2);
+        const std::string count = ",   Indexes: " + std::to_string(n);
+        if (entry.T == 1) {
+            EXPECT_EQ(dump["Label_Gearbox_Model"], "Gearbox Model: " + std::string(entry.GIndex) + count);
+            EXPECT_EQ(dump["Label_Lubricant_Capacity"],
+                      "Lubricant Capacity: " + std::string(entry.GCapacity) + " l");
+        } else {
+            EXPECT_EQ(dump["Label_Gearbox_Model"], "Vehicle: " + std::string(entry.GIndex) + count);
+            EXPECT_EQ(dump["Label_Lubricant_Capacity"], "");
+        }
+        EXPECT_EQ(dump["G"]["Cells"][0][0], entry.GIndex);
+        std::vector<std::string> indexes;
+        const drivolan::GearString &table = drivolan::table(tables, entry.table);
+        for (int r = 1; r <= n; ++r)
+            indexes.push_back(table.at(1, r));
+        EXPECT_EQ(dump["G"]["Cells"][2][1], *std::min_element(indexes.begin(), indexes.end()));
+        EXPECT_EQ(dump["G"]["Cells"][n + 1][1], *std::max_element(indexes.begin(), indexes.end()));
+        EXPECT_EQ(dump["G"]["Cells"][n + 2][1], "");
+    }
 }
 
 } // namespace

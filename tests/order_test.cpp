@@ -69,7 +69,7 @@ class SortGearboxOrders : public testing::TestWithParam<SortCase> {};
 
 TEST_P(SortGearboxOrders, ByKeyText) {
     const SortCase &c = GetParam();
-    GearString table = keyed(kSortColumns[c.col], c.cells);
+    GearString table = keyed(c.col < 0 ? 3 : kSortColumns[c.col], c.cells);
     SortGearbox(static_cast<int>(c.cells.size()), c.col, c.da, table, '.');
     EXPECT_EQ(rowOrder(table, static_cast<int>(c.cells.size())), c.want);
 }

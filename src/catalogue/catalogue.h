@@ -12,17 +12,55 @@ namespace drivolan {
 
 // The tables in the order in which they are filled.
 enum class TableKey : int {
-    JB0, JB2, JB4, JA3, JA5, JB1, JB3, JB5, JC5, JC7, JH1, JH3, JR5,
-    NG7, NG9, UN1, UN5, UN7, ND0, ND4, PA0, PF6, PK4, TL4, TL8,
-    X40, X48, X53, X57, XA0, X56, XG0, X54,
-    X53C, XA0H, XZ0K, JA0C, JA1F, EF0H,
-    CB1A, DZ1N,
+    JB0,
+    JB2,
+    JB4,
+    JA3,
+    JA5,
+    JB1,
+    JB3,
+    JB5,
+    JC5,
+    JC7,
+    JH1,
+    JH3,
+    JR5,
+    NG7,
+    NG9,
+    UN1,
+    UN5,
+    UN7,
+    ND0,
+    ND4,
+    PA0,
+    PF6,
+    PK4,
+    TL4,
+    TL8,
+    X40,
+    X48,
+    X53,
+    X57,
+    XA0,
+    X56,
+    XG0,
+    X54,
+    X53C,
+    XA0H,
+    XZ0K,
+    JA0C,
+    JA1F,
+    EF0H,
+    CB1A,
+    DZ1N,
 };
 inline constexpr int kTableCount = 41;
 
 using GearTables = std::array<GearString, kTableCount>;
 
-inline GearString &table(GearTables &tables, TableKey key) { return tables[static_cast<int>(key)]; }
+inline GearString &table(GearTables &tables, TableKey key) {
+    return tables[static_cast<int>(key)];
+}
 inline const GearString &table(const GearTables &tables, TableKey key) {
     return tables[static_cast<int>(key)];
 }
