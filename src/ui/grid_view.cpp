@@ -27,6 +27,8 @@ public:
         : QHeaderView(orientation, grid), grid_(grid) {
         setMinimumSectionSize(0);
         setHighlightSections(false);
+        // A click on a fixed cell selects its whole row or column.
+        setSectionsClickable(true);
     }
 
 protected:
