@@ -1,0 +1,191 @@
+// The speed budget of the core and of the command line, one benchmark for
+// each figure:
+//   SelectionPipeline/JB1   one run of the selection pipeline on the largest
+//                           table, for each sort key and direction
+//   Calculate_All/JB1       one run of the calculation chain with JB1 on show,
+//                           for each speed unit and ratio mode
+//   FormCreate              start-up of the window state: the controls, all 41
+//                           tables filled and the first load
+//   drivolan-cli/show_JB1_csv  the whole process `drivolan-cli show JB1 --format csv`
+// Every benchmark is repeated and reported by its median wall-clock time; a
+// summary at the end sets the worst median of each against its budget.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "core/events.h"
+#include "core/form.h"
+
+extern char **environ;
+
+namespace drivolan {
+namespace {
+
+constexpr int kRepetitions = 9;
+
+// The window state after start-up with "JB1 - 5 Gears" picked from the
+// gearbox category, as a user does it (the entry list keeps the focus).
+std::unique_ptr<TForm_Main> windowShowingJB1() {
+    auto form = std::make_unique<TForm_Main>();
+    form->FormCreate();
+    form->FormShow();
+    PickItem(*form, "ComboBox_Vehicle_Gearbox", "RENAULT Gearbox Models");
+    PickItem(*form, "ComboBox_Models", "JB1 - 5 Gears");
+    return form;
+}
+
+void SelectionPipeline(benchmark::State &state) {
+    const auto form = windowShowingJB1();
+    form->radio(Radio::Sort).ItemIndex = static_cast<int>(state.range(0));
+    form->radio(Radio::AD).ItemIndex = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        form->ComboBox_Models_Select();
+        benchmark::DoNotOptimize(form->G.at(1, 2).data());
+    }
+    if (form->G.RowCount != 184)
+        state.SkipWithError("JB1 is not on show");
+}
+
+void CalculateAll(benchmark::State &state) {
+    const auto form = windowShowingJB1();
+    // Set the options without running the pipeline; the pipeline that a
+    // change of option runs is measured above.
+    form->radio(Radio::km_h_m_s).ItemIndex = static_cast<int>(state.range(0));
+    form->radio(Radio::GearRatio_GearRatioNumber).ItemIndex = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        form->Calculate_All();
+        benchmark::DoNotOptimize(form->G.at(11, 2).data());
+    }
+}
+
+void FormCreate(benchmark::State &state) {
+    for (auto _ : state) {
+        auto form = std::make_unique<TForm_Main>();
+        form->FormCreate();
+        benchmark::DoNotOptimize(form->G.at(0, 0).data());
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+
+void CliShowCsv(benchmark::State &state) {
+    char program[] = DRIVOLAN_CLI;
+    char show[] = "show";
+    char entry[] = "JB1";
+    char format[] = "--format";
+    char csv[] = "csv";
+    char *argv[] = {program, show, entry, format, csv, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid = 0;
+        if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) != 0) {
+            state.SkipWithError("cannot start " DRIVOLAN_CLI);
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("drivolan-cli failed");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+// The budget of each benchmark family, in milliseconds.
+struct Budget {
+    const char *name;
+    double milliseconds;
+    const char *what;
+};
+constexpr Budget kBudgets[] = {
+    {"SelectionPipeline/JB1", 1.0, "selection pipeline on JB1, worst of 15 keys x 2 directions"},
+    {"Calculate_All/JB1", 0.5, "Calculate_All with JB1, worst of 3 units x 3 ratio modes"},
+    {"FormCreate", 2.0, "start-up of the window state (FormCreate)"},
+    {"drivolan-cli/show_JB1_csv", 20.0, "drivolan-cli show JB1 --format csv, whole process"},
+};
+
+void registerAll() {
+    benchmark::RegisterBenchmark(kBudgets[0].name, SelectionPipeline)
+        ->ArgsProduct({benchmark::CreateDenseRange(0, 14, 1), {0, 1}})
+        ->ArgNames({"sort_key", "descending"})
+        ->MinTime(0.05)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(kBudgets[1].name, CalculateAll)
+        ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
+        ->ArgNames({"speed_unit", "ratio_mode"})
+        ->MinTime(0.05)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(kBudgets[2].name, FormCreate)->MinTime(0.1)->UseRealTime();
+    benchmark::RegisterBenchmark(kBudgets[3].name, CliShowCsv)->MinTime(0.2)->UseRealTime();
+}
+
+// The console report, followed by a summary of the worst median of each
+// family against its budget.
+class BudgetReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" ||
+                run.error_occurred)
+                continue;
+            const double ms =
+                run.GetAdjustedRealTime() * 1000 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            auto &[worst, label] = worst_[run.run_name.function_name];
+            if (ms >= worst) {
+                worst = ms;
+                label = run.benchmark_name();
+            }
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-62s %12s %10s\n", "budget row (median wall time)", "measured", "budget");
+        for (const Budget &budget : kBudgets) {
+            const auto found = worst_.find(budget.name);
+            if (found == worst_.end())
+                continue;
+            const auto &[ms, label] = found->second;
+            std::printf("%-62s %9.3f ms %7.1f ms  %s\n", budget.what, ms, budget.milliseconds,
+                        ms <= budget.milliseconds ? "met" : "MISSED");
+            std::printf("  worst: %s\n", label.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::pair<double, std::string>> worst_;
+};
+
+} // namespace
+} // namespace drivolan
+
+int main(int argc, char **argv) {
+    drivolan::registerAll();
+    // Repeat every benchmark and report the aggregates; command-line flags
+    // may override both.
+    std::vector<char *> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=" + std::to_string(drivolan::kRepetitions);
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions.data(), aggregates.data()});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 2;
+    drivolan::BudgetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
