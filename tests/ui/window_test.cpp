@@ -79,12 +79,14 @@ TEST_F(WindowTest, ControlsSitAtTheirPlaces) {
 }
 
 TEST_F(WindowTest, NoCaptionIsClipped) {
-    for (QLabel *label : window.findChildren<QLabel *>())
-        if (!label->text().isEmpty())
-            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
-                << label->objectName().toStdString() << " " << label->text().toStdString();
+    for (QLabel *label : window.findChildren<QLabel *>()) {
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+            << label->objectName().toStdString() << " " << label->text().toStdString();
+        EXPECT_GE(label->height(), label->fontMetrics().height())
+            << label->objectName().toStdString();
+    }
     for (QPushButton *button : window.findChildren<QPushButton *>())
-        EXPECT_GE(button->width(), button->sizeHint().width() - 16)
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 8)
             << button->objectName().toStdString();
 }
 
@@ -277,6 +279,19 @@ TEST_F(WindowTest, TheIdentificationPageShowsThePictureOfTheSelection) {
     QTest::mouseClick(km, Qt::LeftButton, {}, km->rect().center());
     clickTab("PageControl2", 1);
     EXPECT_EQ(list->currentRow(), 9);
+}
+
+TEST_F(WindowTest, TheDecimalSeparatorFollowsALocaleChange) {
+    window.setLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(window.form().DecimalSeparator, ',');
+    type("rpm", "2500,5");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    type("rpm", "2500.5"); // each keystroke from "2500." on fails
+    EXPECT_EQ(errors, QStringList({"'2500.' is not a valid floating point value.",
+                                   "'2500.5' is not a valid floating point value."}));
+
+    window.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(window.form().DecimalSeparator, '.');
 }
 
 TEST_F(WindowTest, ButtonsSwitchPagesAndExitCloses) {
