@@ -29,6 +29,8 @@ public:
         setHighlightSections(false);
         // A click on a fixed cell selects its whole row or column.
         setSectionsClickable(true);
+        // Beyond the last row or column the grid shows its own white background.
+        viewport()->setBackgroundRole(QPalette::Base);
     }
 
 protected:

@@ -33,6 +33,14 @@ QFont sansFont(int pixels) {
     return font;
 }
 
+// The tyre geometry fields are narrow for a figure such as "+1487.8 mm.":
+// the narrow face keeps the longest figures whole.
+QFont narrowFont(int pixels) {
+    QFont font(QStringLiteral("Liberation Sans Narrow"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
 QFont monoFont(int pixels) {
     QFont font(QStringLiteral("Liberation Mono"));
     font.setStyleHint(QFont::Monospace);
@@ -252,6 +260,7 @@ QWidget *MainWindow::buildOptionsBand() {
         auto *field = place(new QLineEdit(groupBoxes_[1 + figure.groupBox]), kTyreFieldNames[i],
                             {figure.x, top, figure.width, 20});
         field->setReadOnly(true);
+        field->setFont(narrowFont(11));
         if (figure.groupBox == 2)
             field->setPalette(blueText);
         tyreFields_[i] = field;

@@ -90,6 +90,31 @@ TEST_F(WindowTest, NoCaptionIsClipped) {
             << button->objectName().toStdString();
 }
 
+TEST_F(WindowTest, TheLongestTyreFiguresFitTheirFields) {
+    auto *mm = find<PanelLabel>("Panel_mm");
+    QTest::mouseClick(mm, Qt::LeftButton, {}, mm->rect().center());
+    // The smallest and the largest tyre of the lists, each way round.
+    const std::array<std::array<const char *, 3>, 2> tyres = {
+        {{"125", "15", "12"}, {"315", "90", "20"}}};
+    for (const bool swap : {false, true}) {
+        const auto &a = tyres[swap ? 1 : 0];
+        const auto &b = tyres[swap ? 0 : 1];
+        for (int i = 0; i < 3; ++i) {
+            pick(std::array{"Width", "Profile", "Wheel"}[i], a[i]);
+            pick(std::array{"Width_2", "Profile_2", "Wheel_2"}[i], b[i]);
+        }
+        for (const std::string_view name : kTyreFieldNames) {
+            auto *field = find<QLineEdit>(std::string(name).c_str());
+            field->setCursorPosition(0);
+            const int margin = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+            EXPECT_LE(margin + field->fontMetrics().horizontalAdvance(field->text()),
+                      field->width() - margin)
+                << name << " " << field->text().toStdString();
+        }
+    }
+    EXPECT_EQ(window.form().tyreFields.diff[kRollingCircumference].front(), '-');
+}
+
 TEST_F(WindowTest, PickingAnEntryFillsTheGrid) {
     pick("ComboBox_Vehicle_Gearbox", "RENAULT Gearbox Models");
     EXPECT_EQ(find<QComboBox>("ComboBox_Models")->currentText(), "JB3 - 5 Gears");
