@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 
@@ -50,11 +51,26 @@ private:
 };
 
 // The corner where the fixed rows meet the fixed column: cells (0, 0) and (0, 1).
+// Dragging its right edge sizes column 0, as the header sizes the others.
 class FixedCorner : public QWidget {
 public:
-    explicit FixedCorner(GridView *grid) : QWidget(grid), grid_(grid) {}
+    explicit FixedCorner(GridView *grid) : QWidget(grid), grid_(grid) { setMouseTracking(true); }
 
 protected:
+    bool onEdge(const QMouseEvent *event) const {
+        return std::abs(event->position().x() - width()) <= kEdgeGrip;
+    }
+    void mousePressEvent(QMouseEvent *event) override {
+        dragging_ = event->button() == Qt::LeftButton && onEdge(event);
+    }
+    void mouseMoveEvent(QMouseEvent *event) override {
+        if (dragging_)
+            grid_->verticalHeader()->setFixedWidth(
+                std::max(kEdgeGrip, event->position().toPoint().x()));
+        setCursor(dragging_ || onEdge(event) ? Qt::SplitHCursor : Qt::ArrowCursor);
+    }
+    void mouseReleaseEvent(QMouseEvent *) override { dragging_ = false; }
+
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         const QRect top(0, 0, width(), kRowHeight);
@@ -64,7 +80,9 @@ protected:
     }
 
 private:
+    static constexpr int kEdgeGrip = 3;
     GridView *grid_;
+    bool dragging_ = false;
 };
 
 } // namespace

@@ -40,6 +40,10 @@ int main(int argc, char *argv[]) {
     parser.addOption(screenshot);
     parser.addOption(replay);
     parser.process(app);
+    if (parser.isSet(replay) && !parser.isSet(screenshot)) {
+        std::cerr << "drivolan: --replay goes with --screenshot\n";
+        return 2;
+    }
 
     drivolan::ui::MainWindow window(drivolan::LocaleDecimalSeparator());
     window.show();

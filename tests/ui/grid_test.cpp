@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -74,8 +75,19 @@ TEST_F(GridTest, HiddenColumnsStayHiddenAndDraggedWidthsStay) {
     pick("ComboBox_Models", "X57 - RENAULT Clio");
     auto *grid_lines = find<QWidget>("Panel_Grid");
     QTest::mouseClick(grid_lines, Qt::LeftButton, {}, grid_lines->rect().center());
+    // Column 0 is sized on the right edge of its fixed cells.
+    QWidget *corner = grid->childAt(grid->verticalHeader()->width() - 1, 10);
+    ASSERT_NE(corner, nullptr);
+    QTest::mousePress(corner, Qt::LeftButton, {}, QPoint(corner->width() - 1, 10));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(100, 10), corner->mapToGlobal(QPointF(100, 10)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(corner, &drag);
+    QTest::mouseRelease(corner, Qt::LeftButton, {}, QPoint(100, 10));
+    EXPECT_EQ(grid->verticalHeader()->width(), 100);
+    click("BitBtn_Calculate");
     expectLayout("after events");
     EXPECT_EQ(grid->columnWidth(5), 90);
+    EXPECT_EQ(grid->verticalHeader()->width(), 100);
     EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(5), QHeaderView::Interactive);
 }
 

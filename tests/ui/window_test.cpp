@@ -158,8 +158,14 @@ TEST_F(WindowTest, TypingRunsAChangeAtEachKeystroke) {
     type("Width", "205");
     EXPECT_EQ(window.form().text(Combo::Width), "205");
     EXPECT_EQ(window.form().focus, "Width");
-    // The cursor stays where the user types.
-    EXPECT_EQ(find<QComboBox>("Width")->lineEdit()->cursorPosition(), 3);
+    // The cursor stays where the user types, also when the text becomes an item.
+    QLineEdit *edit = find<QComboBox>("Width")->lineEdit();
+    edit->setCursorPosition(1);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClick(edit, Qt::Key_2);
+    EXPECT_EQ(window.form().text(Combo::Width), "225");
+    EXPECT_EQ(find<QComboBox>("Width")->currentIndex(), 10);
+    EXPECT_EQ(edit->cursorPosition(), 2);
     const std::string diameter = window.form().tyreFields.b[kTireDiameter];
     EXPECT_NE(window.form().tyreFields.a[kTireDiameter], diameter);
     EXPECT_EQ(find<QLineEdit>("Tire_Diameter")->text().toStdString(),
