@@ -15,3 +15,6 @@ for preset in default asan; do
   echo "=== ${preset} tests"
   ctest --preset "$preset" --parallel 2
 done
+
+echo "=== fuzzers (20 s each)"
+bash scripts/fuzz.sh 20
