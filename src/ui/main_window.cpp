@@ -109,6 +109,7 @@ MainWindow::MainWindow(char decimalSeparator, QWidget *parent)
     setObjectName(QStringLiteral("Form_Main"));
     setWindowTitle(QStringLiteral("Drivolan v20120808"));
     setFont(sansFont(13));
+    // The window's own background is the desktop's button-face colour.
     QPalette windowPalette;
     windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
     setPalette(windowPalette);
@@ -296,7 +297,7 @@ QComboBox *MainWindow::addCombo(QWidget *parent, const ComboPlace &p) {
     return box;
 }
 
-QGroupBox *MainWindow::addRadioGroup(QWidget *band, Radio radio, const QRect &place) {
+void MainWindow::addRadioGroup(QWidget *band, Radio radio, const QRect &place) {
     const auto r = static_cast<std::size_t>(radio);
     auto *group = drivolan::ui::place(new QGroupBox(band), kRadioNames[r], place);
     group->setAutoFillBackground(true);
@@ -311,7 +312,6 @@ QGroupBox *MainWindow::addRadioGroup(QWidget *band, Radio radio, const QRect &pl
     }
     radioGroups_[r] = group;
     radioButtons_[r] = buttons;
-    return group;
 }
 
 // Caption panels lie on the band above the radio groups that they caption.

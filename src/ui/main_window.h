@@ -73,7 +73,7 @@ private:
         int lines; // lines of the drop-down list
     };
     QComboBox *addCombo(QWidget *parent, const ComboPlace &place);
-    QGroupBox *addRadioGroup(QWidget *band, Radio radio, const QRect &place);
+    void addRadioGroup(QWidget *band, Radio radio, const QRect &place);
     void addCaptionPanels(QWidget *band, std::size_t first, std::size_t last);
 
     // Events.
