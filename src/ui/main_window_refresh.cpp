@@ -67,8 +67,8 @@ void MainWindow::refresh() {
     setText(labelLubricantCapacity_, qtext(form_->Label_Lubricant_Capacity));
     const TyreFields &fields = form_->tyreFields;
     for (std::size_t i = 0; i < tyreFields_.size(); ++i) {
-        const auto &column = std::array{&fields.a, &fields.b, &fields.diff}[i % 3];
-        const QString text = qtext((*column)[i / 3]);
+        const std::array columns{&fields.a, &fields.b, &fields.diff};
+        const QString text = qtext((*columns[i % 3])[i / 3]);
         if (tyreFields_[i]->text() != text)
             tyreFields_[i]->setText(text);
     }
