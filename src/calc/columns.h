@@ -47,6 +47,8 @@ double RollingCircumference(const TyreTexts &tyre, char separator);
 
 // A speed of S tenths of a km/h (a whole number) as text in the given unit.
 std::string SpeedText(Num tenths, int unit, char separator);
+// SpeedText written into `out`, reusing its storage.
+void AssignSpeedText(std::string &out, Num tenths, int unit, char separator);
 
 // Grid columns 11 to 31 (and 32, 33) from the view buffer, the grid's ratio
 // columns, the tyres and the engine speed.

@@ -1,5 +1,6 @@
 #include "calc/number.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -7,9 +8,13 @@
 namespace drivolan {
 namespace {
 
-[[noreturn]] void fail(std::string_view message) { throw NumberError(std::string(message)); }
+[[noreturn]] void fail(std::string_view message) {
+    throw NumberError(std::string(message));
+}
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // 10^n in extended precision; exact up to 10^27.
 Num powerOfTen(int n) {
@@ -27,43 +32,85 @@ Num powerOfTen(int n) {
     return std::pow(Num{10}, static_cast<Num>(n));
 }
 
+// A number text under construction, on the stack: the longest text, a sign,
+// one digit, the separator, 14 digits, "E-" and the five digits of the
+// exponent, fits with room to spare, and the finished text is short enough to
+// live inside the std::string without a heap allocation in most cases.
+class TextBuffer {
+public:
+    void put(char c) { data_[size_++] = c; }
+    void put(std::string_view text) {
+        text.copy(data_ + size_, text.size());
+        size_ += text.size();
+    }
+    void fill(std::size_t count, char c) {
+        std::fill_n(data_ + size_, count, c);
+        size_ += count;
+    }
+    void putNumber(int value) {
+        const auto result = std::to_chars(data_ + size_, data_ + sizeof data_, value);
+        size_ = static_cast<std::size_t>(result.ptr - data_);
+    }
+    std::string_view view() const { return {data_, size_}; }
+
+private:
+    char data_[48];
+    std::size_t size_ = 0;
+};
+
 // Writes a number given by its significant digits (no trailing zeros) and the
 // exponent e for which the value is 0.d1d2d3... x 10^e.
-std::string formatDigits(bool negative, std::string_view digits, int e, char separator) {
-    std::string out;
-    out.reserve(digits.size() + 24);
+void formatDigits(TextBuffer &out, bool negative, std::string_view digits, int e, char separator) {
     if (negative)
-        out += '-';
+        out.put('-');
     if (e >= -3 && e <= 15) {
         if (e <= 0) {
-            out += '0';
-            out += separator;
-            out.append(static_cast<std::size_t>(-e), '0');
-            out += digits;
+            out.put('0');
+            out.put(separator);
+            out.fill(static_cast<std::size_t>(-e), '0');
+            out.put(digits);
         } else {
             const auto whole = static_cast<std::size_t>(e);
             if (digits.size() <= whole) {
-                out += digits;
-                out.append(whole - digits.size(), '0');
+                out.put(digits);
+                out.fill(whole - digits.size(), '0');
             } else {
-                out += digits.substr(0, whole);
-                out += separator;
-                out += digits.substr(whole);
+                out.put(digits.substr(0, whole));
+                out.put(separator);
+                out.put(digits.substr(whole));
             }
         }
-        return out;
+        return;
     }
-    out += digits[0];
+    out.put(digits[0]);
     if (digits.size() > 1) {
-        out += separator;
-        out += digits.substr(1);
+        out.put(separator);
+        out.put(digits.substr(1));
     }
-    out += 'E';
+    out.put('E');
     const int exponent = e - 1;
     if (exponent < 0)
-        out += '-';
-    out += std::to_string(exponent < 0 ? -exponent : exponent);
-    return out;
+        out.put('-');
+    out.putNumber(exponent < 0 ? -exponent : exponent);
+}
+
+// A count of a tooth-count cell, at most two characters. The usual counts,
+// digits with blanks around them, are read directly; ReadNumber takes every
+// other text, with its failure and its message.
+Num readCount(std::string_view text, char separator) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    int value = 0;
+    const std::size_t firstDigit = i;
+    for (; i < text.size() && isDigit(text[i]); ++i)
+        value = value * 10 + (text[i] - '0');
+    const bool anyDigit = i > firstDigit;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    if (anyDigit && i == text.size())
+        return value;
+    return ReadNumber(text, separator);
 }
 
 std::string_view trimTrailingZeros(std::string_view digits) {
@@ -152,7 +199,7 @@ Num ReadNumber(std::string_view text, char separator) {
 std::pair<Num, Num> ToothCounts(std::string_view cell, char separator) {
     const std::string_view first = cell.substr(0, 2);
     const std::string_view second = cell.size() > 3 ? cell.substr(3, 2) : std::string_view{};
-    return {ReadNumber(first, separator), ReadNumber(second, separator)};
+    return {readCount(first, separator), readCount(second, separator)};
 }
 
 Num Divide(Num a, Num b) {
@@ -167,7 +214,11 @@ Num Divide(Num a, Num b) {
 std::int64_t RoundInt(Num x) {
     if (!std::isfinite(x))
         fail(kInvalidOperation);
-    const Num r = std::nearbyint(x); // the default rounding mode: to nearest, ties to even
+    // The default rounding mode rounds to nearest, ties to even. rint gives
+    // the same value as nearbyint and compiles to one instruction, where
+    // nearbyint saves and restores the floating-point environment around it;
+    // the inexact flag that rint may raise is never read.
+    const Num r = std::rint(x);
     if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L))
         fail(kInvalidOperation);
     return static_cast<std::int64_t>(r);
@@ -185,8 +236,8 @@ std::string NumberText(Num x, char separator) {
         return "0";
     // 18 significant digits, correctly rounded: d.ddddddddddddddddde+XX
     char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, 17);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
+                                      std::chars_format::scientific, 17);
     std::array<char, 18> digits{};
     digits[0] = buffer[0];
     for (int d = 1; d < 18; ++d)
@@ -208,28 +259,77 @@ std::string NumberText(Num x, char separator) {
         }
     }
     const std::string_view significant = trimTrailingZeros(std::string_view(digits.data(), 15));
-    return formatDigits(x < 0, significant, e, separator);
+    TextBuffer text;
+    formatDigits(text, x < 0, significant, e, separator);
+    return std::string(text.view());
+}
+
+void AssignScaledText(std::string &out, std::int64_t n, int k, char separator) {
+    if (n == 0) {
+        out.assign(1, '0');
+        return;
+    }
+    const bool negative = n < 0;
+    std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    if (magnitude >= 1'000'000'000'000'000ULL) { // more than 15 digits: needs rounding
+        out = NumberText(static_cast<Num>(n) / powerOfTen(k), separator);
+        return;
+    }
+    // Zeros at the end of the fraction are not written; drop them from the count.
+    while (k > 0 && magnitude % 10 == 0) {
+        magnitude /= 10;
+        --k;
+    }
+    char buffer[16];
+    char *first = buffer + sizeof buffer;
+    do {
+        *--first = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    const std::string_view digits(first, static_cast<std::size_t>(buffer + sizeof buffer - first));
+    // The value is 0.d1d2d3... x 10^e; with k >= 0 every digit before the
+    // separator is present, so only small values need the exponent form.
+    const int e = static_cast<int>(digits.size()) - k;
+    TextBuffer text;
+    if (e < -3) {
+        formatDigits(text, negative, digits, e, separator);
+    } else {
+        if (negative)
+            text.put('-');
+        if (e <= 0) {
+            text.put('0');
+            text.put(separator);
+            text.fill(static_cast<std::size_t>(-e), '0');
+            text.put(digits);
+        } else {
+            text.put(digits.substr(0, static_cast<std::size_t>(e)));
+            if (k > 0) {
+                text.put(separator);
+                text.put(digits.substr(static_cast<std::size_t>(e)));
+            }
+        }
+    }
+    out.assign(text.view());
 }
 
 std::string ScaledText(std::int64_t n, int k, char separator) {
-    if (n == 0)
-        return "0";
-    const bool negative = n < 0;
-    const std::uint64_t magnitude =
-        negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-    if (magnitude >= 1'000'000'000'000'000ULL) // more than 15 digits: needs rounding
-        return NumberText(static_cast<Num>(n) / powerOfTen(k), separator);
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
-    const std::string_view all(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    const int e = static_cast<int>(all.size()) - k;
-    return formatDigits(negative, trimTrailingZeros(all), e, separator);
+    std::string text;
+    AssignScaledText(text, n, k, separator);
+    return text;
+}
+
+void AssignUnitsText(std::string &out, Num units, int k, char separator) {
+    if (std::fabs(units) < 1e15L && units == std::trunc(units))
+        AssignScaledText(out, static_cast<std::int64_t>(units), k, separator);
+    else
+        out = NumberText(units / powerOfTen(k), separator);
 }
 
 std::string UnitsText(Num units, int k, char separator) {
-    if (std::fabs(units) < 1e15L && units == std::trunc(units))
-        return ScaledText(static_cast<std::int64_t>(units), k, separator);
-    return NumberText(units / powerOfTen(k), separator);
+    std::string text;
+    AssignUnitsText(text, units, k, separator);
+    return text;
 }
 
 } // namespace drivolan

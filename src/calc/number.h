@@ -16,7 +16,8 @@
 namespace drivolan {
 
 using Num = long double;
-static_assert(std::numeric_limits<Num>::digits == 64 && std::numeric_limits<Num>::max_exponent == 16384,
+static_assert(std::numeric_limits<Num>::digits == 64 &&
+                  std::numeric_limits<Num>::max_exponent == 16384,
               "long double must be the 80-bit extended format");
 
 // The failure of a reading or of an arithmetic step; what() is the message.
@@ -39,7 +40,9 @@ std::string ErrorBoxText(std::string_view message);
 Num ReadNumber(std::string_view text, char separator);
 
 // True when the cell is in tooth-count form (its third character is "/").
-inline bool IsToothForm(std::string_view cell) { return cell.size() >= 3 && cell[2] == '/'; }
+inline bool IsToothForm(std::string_view cell) {
+    return cell.size() >= 3 && cell[2] == '/';
+}
 
 // The two counts of a tooth-count cell: characters 1-2 and 4-5 (or 4 alone).
 std::pair<Num, Num> ToothCounts(std::string_view cell, char separator);
@@ -60,10 +63,14 @@ std::string NumberText(Num x, char separator);
 // The same text as NumberText(Num(n) / 10^k) for the whole number n of units of
 // 10^-k, written without any floating-point formatting when n has at most 15 digits.
 std::string ScaledText(std::int64_t n, int k, char separator);
+// ScaledText written into `out`, reusing its storage: for the many cells that
+// each run of the calculations rewrites.
+void AssignScaledText(std::string &out, std::int64_t n, int k, char separator);
 
 // NumberText(units / 10^k) for a count of whole units held as a number; takes
 // the fast path of ScaledText when the count is a whole number of at most 15 digits.
 std::string UnitsText(Num units, int k, char separator);
+void AssignUnitsText(std::string &out, Num units, int k, char separator);
 
 // The empty ratios: the empty text, "0.000" and five blanks.
 inline bool IsEmptyRatio(std::string_view cell) {

@@ -19,12 +19,12 @@ void GearRatios(ViewBuffer &view, Grid &grid, int mode, char separator) {
                 out = cell;
             } else if (mode == kGearRatio || (mode == kAbsoluteRatio && c == 9)) {
                 const auto [first, second] = ToothCounts(cell, separator);
-                out = ScaledText(RoundInt(Divide(first, second) * 1000), 3, separator);
+                AssignScaledText(out, RoundInt(Divide(first, second) * 1000), 3, separator);
             } else if (mode == kAbsoluteRatio && tooth) {
                 const auto [g1, g2] = ToothCounts(cell, separator);
                 const auto [f1, f2] = ToothCounts(view.at(9, r), separator);
                 const Num x = Divide(Divide(g1, g2) * f1, f2);
-                out = ScaledText(RoundInt(x * 100), 2, separator);
+                AssignScaledText(out, RoundInt(x * 100), 2, separator);
             } else if (mode == kAbsoluteRatio) {
                 out = NumberText(ReadNumber(cell, separator) * ReadNumber(view.at(9, r), separator),
                                  separator);

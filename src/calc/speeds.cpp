@@ -45,18 +45,28 @@ std::int64_t SpeedTenths(Num n, Num R, Num C) {
     return RoundInt(((Divide(n, R) * C) / 100000) * 10 * 60);
 }
 
-std::string SpeedText(Num tenths, int unit, char separator) {
+void AssignSpeedText(std::string &out, Num tenths, int unit, char separator) {
     const Num s = tenths;
     switch (unit) {
     case kKmh:
-        return UnitsText(tenths, 1, separator);
+        AssignUnitsText(out, tenths, 1, separator);
+        break;
     case kMs:
-        return ScaledText(RoundInt((s / 36) * 100), 2, separator);
+        AssignScaledText(out, RoundInt((s / 36) * 100), 2, separator);
+        break;
     case kMph:
-        return ScaledText(RoundInt(s / 1.609344L), 1, separator);
+        AssignScaledText(out, RoundInt(s / 1.609344L), 1, separator);
+        break;
     default:
-        return {};
+        out.clear();
+        break;
     }
+}
+
+std::string SpeedText(Num tenths, int unit, char separator) {
+    std::string text;
+    AssignSpeedText(text, tenths, unit, separator);
+    return text;
 }
 
 void Calculate(Grid &grid, const ViewBuffer &view, const TyreTexts &tyreA, const TyreTexts &tyreB,
@@ -91,16 +101,16 @@ void Calculate(Grid &grid, const ViewBuffer &view, const TyreTexts &tyreA, const
                 sa = SpeedTenths(n, R, circumferenceA);
                 sb = SpeedTenths(n, R, circumferenceB);
             }
-            a = SpeedText(static_cast<Num>(sa), unit, separator);
-            b = SpeedText(static_cast<Num>(sb), unit, separator);
+            AssignSpeedText(a, static_cast<Num>(sa), unit, separator);
+            AssignSpeedText(b, static_cast<Num>(sb), unit, separator);
             if (a == b) {
                 d.clear();
             } else {
                 // The difference is converted from the difference in tenths,
                 // not from the two texts; extended precision holds it exactly.
-                const std::string diff =
-                    SpeedText(static_cast<Num>(sb) - static_cast<Num>(sa), unit, separator);
-                d = sb > sa ? "+" + diff : diff;
+                AssignSpeedText(d, static_cast<Num>(sb) - static_cast<Num>(sa), unit, separator);
+                if (sb > sa)
+                    d.insert(0, 1, '+');
             }
         }
         grid.at(32, row) = rpm;

@@ -38,7 +38,7 @@ void TotalGearboxRatios(int num, GearString &table, char separator) {
             if (gear.empty())
                 continue;
             const Num y = Divide(1, product(gear, table.at(9, row), separator));
-            target = ScaledText(RoundInt(y * 100000), 5, separator);
+            AssignScaledText(target, RoundInt(y * 100000), 5, separator);
         }
     }
 }

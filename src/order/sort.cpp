@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "calc/number.h"
@@ -18,17 +20,25 @@ void SortGearbox(int num, int col, int da, GearString &table, char separator) {
     if (num <= 1 || col < 0 || col >= kSortKeyCount || (da != 0 && da != 1))
         return;
     const int keyColumn = kSortColumns[col];
-    // Each row's key text is worked out once. An exchange sort of adjacent
-    // rows that runs num passes and exchanges only on a strict comparison
-    // sorts completely and keeps rows with equal keys in their order, which is
-    // exactly what a stable sort gives.
-    std::vector<std::string> keys(static_cast<std::size_t>(num));
-    for (int row = 1; row <= num; ++row)
-        keys[static_cast<std::size_t>(row - 1)] = KeyText(table.at(keyColumn, row), separator);
+    // Each row's key text is worked out once, and only once for cells that
+    // several rows share (the rows of a family repeat a few ratios). An
+    // exchange sort of adjacent rows that runs num passes and exchanges only
+    // on a strict comparison sorts completely and keeps rows with equal keys
+    // in their order, which is exactly what a stable sort gives.
+    std::vector<std::string> keyTexts;
+    std::vector<std::size_t> keyOfRow(static_cast<std::size_t>(num));
+    std::unordered_map<std::string_view, std::size_t> keyOfCell;
+    for (int row = 1; row <= num; ++row) {
+        const std::string &cell = table.at(keyColumn, row);
+        const auto [found, isNew] = keyOfCell.try_emplace(cell, keyTexts.size());
+        if (isNew)
+            keyTexts.push_back(KeyText(cell, separator));
+        keyOfRow[static_cast<std::size_t>(row - 1)] = found->second;
+    }
     std::vector<int> order(static_cast<std::size_t>(num));
     std::iota(order.begin(), order.end(), 1);
     const auto key = [&](int row) -> const std::string & {
-        return keys[static_cast<std::size_t>(row - 1)];
+        return keyTexts[keyOfRow[static_cast<std::size_t>(row - 1)]];
     };
     if (da == 0)
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
