@@ -221,7 +221,9 @@ std::int64_t RoundInt(Num x) {
     const Num r = std::rint(x);
     if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L))
         fail(kInvalidOperation);
-    return static_cast<std::int64_t>(r);
+    // r is a whole number in range, so converting it in the current rounding
+    // mode is exact; a cast would switch the mode to truncation and back.
+    return std::llrint(r);
 }
 
 Num RoundDec(Num x, int k) {
@@ -281,36 +283,44 @@ void AssignScaledText(std::string &out, std::int64_t n, int k, char separator) {
         magnitude /= 10;
         --k;
     }
-    char buffer[16];
-    char *first = buffer + sizeof buffer;
+    // The value is 0.d1d2d3... x 10^e with e = (digits of the count) - k;
+    // below 0.0001 (e < -3, a count below 10^(k-4)) it takes the exponent form.
+    bool tiny = false;
+    if (k >= 4) {
+        std::uint64_t bound = 1; // grows to 10^(k-4) or past the count
+        for (int i = 4; i < k && bound <= magnitude; ++i)
+            bound *= 10;
+        tiny = magnitude < bound;
+    }
+    if (tiny) {
+        char digits[16];
+        const auto result = std::to_chars(digits, digits + sizeof digits, magnitude);
+        const std::string_view all(digits, static_cast<std::size_t>(result.ptr - digits));
+        TextBuffer text;
+        formatDigits(text, negative, all, static_cast<int>(all.size()) - k, separator);
+        out.assign(text.view());
+        return;
+    }
+    // The fixed form, written from its last character: k decimals (with the
+    // zeros that follow the separator), the separator, the whole part ("0"
+    // when there is none) and the sign. k is at most 18 here.
+    char buffer[40];
+    char *const end = buffer + sizeof buffer;
+    char *first = end;
+    if (k > 0) {
+        for (int d = 0; d < k; ++d) {
+            *--first = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        }
+        *--first = separator;
+    }
     do {
         *--first = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    const std::string_view digits(first, static_cast<std::size_t>(buffer + sizeof buffer - first));
-    // The value is 0.d1d2d3... x 10^e; with k >= 0 every digit before the
-    // separator is present, so only small values need the exponent form.
-    const int e = static_cast<int>(digits.size()) - k;
-    TextBuffer text;
-    if (e < -3) {
-        formatDigits(text, negative, digits, e, separator);
-    } else {
-        if (negative)
-            text.put('-');
-        if (e <= 0) {
-            text.put('0');
-            text.put(separator);
-            text.fill(static_cast<std::size_t>(-e), '0');
-            text.put(digits);
-        } else {
-            text.put(digits.substr(0, static_cast<std::size_t>(e)));
-            if (k > 0) {
-                text.put(separator);
-                text.put(digits.substr(static_cast<std::size_t>(e)));
-            }
-        }
-    }
-    out.assign(text.view());
+    if (negative)
+        *--first = '-';
+    out.assign(first, static_cast<std::size_t>(end - first));
 }
 
 std::string ScaledText(std::int64_t n, int k, char separator) {
@@ -320,8 +330,8 @@ std::string ScaledText(std::int64_t n, int k, char separator) {
 }
 
 void AssignUnitsText(std::string &out, Num units, int k, char separator) {
-    if (std::fabs(units) < 1e15L && units == std::trunc(units))
-        AssignScaledText(out, static_cast<std::int64_t>(units), k, separator);
+    if (std::fabs(units) < 1e15L && units == std::rint(units))
+        AssignScaledText(out, std::llrint(units), k, separator);
     else
         out = NumberText(units / powerOfTen(k), separator);
 }
