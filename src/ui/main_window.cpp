@@ -147,7 +147,13 @@ MainWindow::MainWindow(char decimalSeparator, QWidget *parent)
     });
 }
 
-MainWindow::~MainWindow() = default;
+// The core goes before the widgets do, and destroying widgets moves the focus
+// and switches pages: no event may reach the window from here on.
+MainWindow::~MainWindow() {
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
+}
 
 QWidget *MainWindow::buildTopBar() {
     panel1_ = new QWidget;
