@@ -141,32 +141,42 @@ public:
             if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" ||
                 run.error_occurred)
                 continue;
-            const double ms =
-                run.GetAdjustedRealTime() * 1000 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            auto &[worst, label] = worst_[run.run_name.function_name];
-            if (ms >= worst) {
-                worst = ms;
-                label = run.benchmark_name();
+            const double toMs = 1000 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            Worst &worst = worst_[run.run_name.function_name];
+            if (run.GetAdjustedRealTime() * toMs >= worst.wall) {
+                worst.wall = run.GetAdjustedRealTime() * toMs;
+                worst.cpu = run.GetAdjustedCPUTime() * toMs;
+                worst.label = run.benchmark_name();
             }
         }
     }
 
+    // The budget holds for the wall time, what the user waits. On a shared
+    // machine that includes waiting for a core, which the CPU time leaves out
+    // (for drivolan-cli the CPU time is only that of starting and waiting).
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-62s %12s %10s\n", "budget row (median wall time)", "measured", "budget");
+        std::printf("\n%-60s %12s %12s %10s\n", "budget row (worst median)", "wall", "cpu",
+                    "budget");
         for (const Budget &budget : kBudgets) {
             const auto found = worst_.find(budget.name);
             if (found == worst_.end())
                 continue;
-            const auto &[ms, label] = found->second;
-            std::printf("%-62s %9.3f ms %7.1f ms  %s\n", budget.what, ms, budget.milliseconds,
-                        ms <= budget.milliseconds ? "met" : "MISSED");
-            std::printf("  worst: %s\n", label.c_str());
+            const Worst &worst = found->second;
+            std::printf("%-60s %9.3f ms %9.3f ms %7.1f ms  %s\n", budget.what, worst.wall,
+                        worst.cpu, budget.milliseconds,
+                        worst.wall <= budget.milliseconds ? "met" : "MISSED");
+            std::printf("  worst: %s\n", worst.label.c_str());
         }
     }
 
 private:
-    std::map<std::string, std::pair<double, std::string>> worst_;
+    struct Worst {
+        double wall = 0;
+        double cpu = 0;
+        std::string label;
+    };
+    std::map<std::string, Worst> worst_;
 };
 
 } // namespace
