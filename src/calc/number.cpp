@@ -95,21 +95,21 @@ void formatDigits(TextBuffer &out, bool negative, std::string_view digits, int e
 }
 
 // A count of a tooth-count cell, at most two characters. The usual counts,
-// digits with blanks around them, are read directly; ReadNumber takes every
-// other text, with its failure and its message.
+// one or two digits or a digit with a blank before or after it, are read
+// directly; ReadNumber takes every other text, with its failure and its message.
 Num readCount(std::string_view text, char separator) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    int value = 0;
-    const std::size_t firstDigit = i;
-    for (; i < text.size() && isDigit(text[i]); ++i)
-        value = value * 10 + (text[i] - '0');
-    const bool anyDigit = i > firstDigit;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    if (anyDigit && i == text.size())
-        return value;
+    if (text.size() == 2) {
+        const char a = text[0];
+        const char b = text[1];
+        if (isDigit(a) && isDigit(b))
+            return (a - '0') * 10 + (b - '0');
+        if (isDigit(a) && b == ' ')
+            return a - '0';
+        if (a == ' ' && isDigit(b))
+            return b - '0';
+    } else if (text.size() == 1 && isDigit(text[0])) {
+        return text[0] - '0';
+    }
     return ReadNumber(text, separator);
 }
 
