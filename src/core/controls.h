@@ -89,6 +89,7 @@ inline constexpr std::string_view kTabGearboxes = "TabSheet_Gearboxes";
 inline constexpr std::string_view kTabAbout = "TabSheet_About";
 inline constexpr std::string_view kTabGearRatios = "TabSheet_Gear_Ratios";
 inline constexpr std::string_view kTabLubricants = "TabSheet_Lubricants_Capacity";
+inline constexpr std::string_view kTabGearChart = "TabSheet_Gear_Chart";
 
 // The identification pictures.
 inline constexpr std::array<std::string_view, 7> kPictureNames = {
