@@ -1,0 +1,145 @@
+#include "core/chart.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace drivolan {
+namespace {
+
+constexpr std::array<int, 4> kCruiseKmh = {50, 90, 110, 130};
+constexpr std::array<int, 4> kCruiseMph = {30, 55, 70, 80};
+
+std::string tyreText(const TForm_Main &form, Combo width, Combo profile, Combo wheel) {
+    return form.text(width) + "/" + form.text(profile) + " R" + form.text(wheel);
+}
+
+ChartPoint point(Num n, std::string rpmText, Num R, Num circumferenceA, Num circumferenceB,
+                 int unit, char separator) {
+    ChartPoint p;
+    p.rpm = n;
+    p.rpmText = std::move(rpmText);
+    p.tenthsA = SpeedTenths(n, R, circumferenceA);
+    p.tenthsB = SpeedTenths(n, R, circumferenceB);
+    p.speedA = SpeedText(static_cast<Num>(p.tenthsA), unit, separator);
+    p.speedB = SpeedText(static_cast<Num>(p.tenthsB), unit, separator);
+    return p;
+}
+
+// The engine speed at which a gear of overall reduction R turns the wheels at
+// `tenths` tenths of a km/h: the road speed arithmetic run backwards, from
+// tenths of a km/h to km per minute, cm per minute, wheel turns and engine
+// turns per minute. Whole rpm, ties to even.
+std::int64_t engineSpeed(Num tenths, Num R, Num circumference) {
+    return RoundInt(Divide(((tenths / 10) / 60) * 100000, circumference) * R);
+}
+
+} // namespace
+
+Num TenthsPerUnit(int unit) {
+    switch (unit) {
+    case kMs:
+        return 36;
+    case kMph:
+        return 16.09344L;
+    default:
+        return 10;
+    }
+}
+
+std::vector<int> FindGridRows(const TForm_Main &form, std::string_view index) {
+    const auto trimmed = [](std::string_view text) {
+        return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+    };
+    std::vector<int> rows;
+    for (int row = 2; row < form.G.RowCount && row < Grid::kRows; ++row) {
+        const std::string &key = form.G.at(1, row);
+        if (!key.empty() && trimmed(key) == trimmed(index))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows) {
+    const char separator = form.DecimalSeparator;
+    Chart chart;
+    chart.unit = form.itemIndex(Radio::km_h_m_s);
+    static constexpr std::array<const char *, 3> kUnitNames = {"km/h", "m/s", "mph"};
+    chart.unitName = chart.unit >= 0 && chart.unit < 3 ? kUnitNames[chart.unit] : "";
+    chart.tyreA = tyreText(form, Combo::Width, Combo::Profile, Combo::Wheel);
+    chart.tyreB = tyreText(form, Combo::Width_2, Combo::Profile_2, Combo::Wheel_2);
+    // The circumferences are kept as doubles, as the speed columns keep them.
+    const Num circumferenceA = RollingCircumference(
+        {form.text(Combo::Width), form.text(Combo::Profile), form.text(Combo::Wheel)}, separator);
+    const Num circumferenceB = RollingCircumference(
+        {form.text(Combo::Width_2), form.text(Combo::Profile_2), form.text(Combo::Wheel_2)},
+        separator);
+    chart.rpmText = form.text(Combo::rpm);
+    // An empty `rpm` box gives speeds of 0, as in the grid.
+    chart.rpm = chart.rpmText.empty() ? 0 : ReadNumber(chart.rpmText, separator);
+    if (chart.rpm > kChartTopRpm)
+        chart.topRpm = static_cast<int>(std::ceil(chart.rpm / kChartRpmStep)) * kChartRpmStep;
+
+    // Cruising speeds in mph for mph, in km/h for km/h and for m/s, since
+    // speed limits are given in km/h where the metric units are used.
+    const bool mph = chart.unit == kMph;
+    const std::array<int, 4> &cruiseSpeeds = mph ? kCruiseMph : kCruiseKmh;
+
+    for (const int row : gridRows) {
+        if (static_cast<int>(chart.rows.size()) == kChartMaxRows)
+            break;
+        if (row < 2 || row >= form.G.RowCount || row >= Grid::kRows)
+            continue;
+        const int r = row - 1;
+        ChartRow out;
+        out.gridRow = row;
+        out.index = form.G.at(1, row);
+        for (int c = 3; c <= 8; ++c) {
+            if (form.G.at(c, row).empty())
+                continue;
+            ChartGear gear;
+            gear.gear = c - 2;
+            gear.reduction =
+                OverallReduction(form.Gear_View.at(c, r), form.Gear_View.at(9, r), separator);
+            const auto at = [&](Num n, std::string text) {
+                return point(n, std::move(text), gear.reduction, circumferenceA, circumferenceB,
+                             chart.unit, separator);
+            };
+            gear.atRpm = at(chart.rpm, chart.rpmText);
+            bool placed = false;
+            for (int n = 0; n <= chart.topRpm; n += kChartRpmStep) {
+                if (!placed && chart.rpm <= n) {
+                    placed = true;
+                    if (chart.rpm < n)
+                        gear.points.push_back(gear.atRpm);
+                }
+                gear.points.push_back(at(n, NumberText(n, separator)));
+            }
+            if (!placed)
+                gear.points.insert(gear.points.begin(), gear.atRpm);
+            out.gears.push_back(std::move(gear));
+        }
+        if (out.gears.empty())
+            continue;
+        for (std::size_t k = 0; k + 1 < out.gears.size(); ++k) {
+            const ChartGear &lower = out.gears[k];
+            const ChartGear &upper = out.gears[k + 1];
+            out.upshifts.push_back({lower.gear, upper.gear,
+                                    RoundInt(Divide(chart.rpm, lower.reduction) * upper.reduction),
+                                    lower.atRpm});
+        }
+        const ChartGear &top = out.gears.back();
+        for (const int speed : cruiseSpeeds) {
+            const Num tenths = static_cast<Num>(speed) * (mph ? TenthsPerUnit(kMph) : 10);
+            out.cruise.push_back({std::to_string(speed) + (mph ? " mph" : " km/h"),
+                                  engineSpeed(tenths, top.reduction, circumferenceA),
+                                  engineSpeed(tenths, top.reduction, circumferenceB)});
+        }
+        out.spread = Divide(out.gears.front().reduction, top.reduction);
+        out.spreadText = ScaledText(RoundInt(out.spread * 100), 2, separator);
+        chart.rows.push_back(std::move(out));
+    }
+    return chart;
+}
+
+} // namespace drivolan

@@ -1,0 +1,92 @@
+// The figures of the gear chart: for chosen grid rows, the road speed of each
+// forward gear against engine speed with tyres A and B, the engine speed after
+// each upshift, the engine speed in the top gear at common cruising speeds and
+// the spread of the ratios.
+//
+// Everything comes from the state the grid was computed from: the view buffer
+// cells (with the " 1/1 " final drive that the ratio columns put in), the tyre
+// boxes, the `rpm` box and the speed unit, through the same functions as the
+// grid's speed columns. So the speed of a gear at the `rpm` value is the grid's
+// text to the last digit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "calc/number.h"
+#include "core/form.h"
+
+namespace drivolan {
+
+// At most this many grid rows are charted.
+inline constexpr int kChartMaxRows = 8;
+// Engine speeds run from 0 to the top of the `rpm` list, sampled every kChartRpmStep.
+inline constexpr int kChartTopRpm = 8000;
+inline constexpr int kChartRpmStep = 500;
+
+// One engine speed on a gear's line and the road speeds there.
+struct ChartPoint {
+    Num rpm = 0;
+    std::string rpmText;
+    std::int64_t tenthsA = 0, tenthsB = 0; // tenths of a km/h
+    std::string speedA, speedB;            // in the chosen unit
+};
+
+struct ChartGear {
+    int gear = 0;      // 1 to 6
+    Num reduction = 0; // overall reduction: gear times final drive
+    // The road speeds at the `rpm` value: the grid's texts.
+    ChartPoint atRpm;
+    // 0, every kChartRpmStep up to the top engine speed, and the `rpm` value.
+    std::vector<ChartPoint> points;
+};
+
+// An upshift at the `rpm` value: the engine speed in the next gear at the same
+// road speed (the same wheel speed), in whole rpm.
+struct ChartUpshift {
+    int from = 0, to = 0;
+    std::int64_t rpm = 0;
+    ChartPoint at; // the road speeds of the shift, in the lower gear at the `rpm` value
+};
+
+// The engine speed in the top gear at a cruising speed, for tyres A and B.
+struct ChartCruise {
+    std::string speed; // such as "130 km/h"
+    std::int64_t rpmA = 0, rpmB = 0;
+};
+
+struct ChartRow {
+    int gridRow = 0;
+    std::string index; // the index key as the grid shows it
+    std::vector<ChartGear> gears;
+    std::vector<ChartUpshift> upshifts;
+    std::vector<ChartCruise> cruise;
+    Num spread = 0; // first-gear ratio over top-gear ratio
+    std::string spreadText;
+};
+
+struct Chart {
+    int unit = kKmh;
+    std::string unitName; // "km/h", "m/s" or "mph"
+    std::string rpmText;
+    Num rpm = 0;
+    int topRpm = kChartTopRpm;
+    std::string tyreA, tyreB; // "195/50 R15"
+    std::vector<ChartRow> rows;
+};
+
+// The grid rows of the table on show (2 to RowCount - 1) that hold `index`,
+// compared with and without the leading blank of some vehicle tables.
+std::vector<int> FindGridRows(const TForm_Main &form, std::string_view index);
+
+// The chart of the given grid rows, in their order: rows outside the table on
+// show or without any forward gear are left out, and only the first
+// kChartMaxRows rows are kept. Throws NumberError when a tyre box or the `rpm`
+// box cannot be read, as the grid's speed columns would.
+Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows);
+
+// Tenths of a km/h in one unit of speed (10 for km/h, 36 for m/s, 16.09344 for mph).
+Num TenthsPerUnit(int unit);
+
+} // namespace drivolan

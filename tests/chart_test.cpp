@@ -1,0 +1,258 @@
+// The gear chart's figures: hand-worked rows, agreement with the grid's speed
+// columns, the choice of rows, and a window that shows no trace of the chart.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/commands.h"
+#include "core/chart.h"
+#include "core/events.h"
+
+namespace drivolan {
+namespace {
+
+class ChartFigures : public testing::Test {
+protected:
+    void SetUp() override {
+        form.FormCreate();
+        form.FormShow();
+    }
+    // Picks an entry of the gearbox category and types the tyres and engine speed.
+    void load(const char *entry, const char *tyreA, const char *tyreB, const char *rpm) {
+        PickItem(form, "ComboBox_Vehicle_Gearbox", "RENAULT Gearbox Models");
+        PickItem(form, "ComboBox_Models", entry);
+        const char *boxes[] = {"Width", "Profile", "Wheel", "Width_2", "Profile_2", "Wheel_2"};
+        std::istringstream a(tyreA), b(tyreB);
+        for (int i = 0; i < 6; ++i) {
+            std::string part;
+            std::getline(i < 3 ? a : b, part, '/');
+            TypeText(form, boxes[i], part);
+        }
+        TypeText(form, "rpm", rpm);
+    }
+    ChartRow only(std::string_view index) {
+        const Chart chart = MakeChart(form, FindGridRows(form, index));
+        EXPECT_EQ(chart.rows.size(), 1U) << index;
+        return chart.rows.empty() ? ChartRow{} : chart.rows.front();
+    }
+    TForm_Main form;
+};
+
+// Worked by hand from the tooth counts, the tyre sizes and the road speed
+// arithmetic, at 3000 rpm.
+struct HandWorked {
+    const char *entry, *index, *tyreA, *tyreB;
+    std::vector<const char *> speedA, speedB;
+    std::vector<std::int64_t> upshifts; // 3000 x next ratio / this ratio
+    std::vector<std::int64_t> cruiseA, cruiseB;
+    const char *spread;
+};
+
+TEST_F(ChartFigures, RowsWorkedByHand) {
+    const HandWorked cases[] = {
+        // JB0 000: 39/11 33/16 33/25 28/31, final drive 58/15.
+        // Upshifts: 3000 x 363/624 = 1745.19, x 16/25 = 1920, x 700/1023 = 2052.79.
+        // Top gear R = 1624/465; tyre A turns 33.0676 rpm per km/h, tyre B 31.4047.
+        {"JB0 - 4 Gears",
+         "JB0 000",
+         "195/50/15",
+         "205/55/15",
+         {"23.1", "39.7", "62.1", "90.7"},
+         {"24.3", "41.8", "65.4", "95.5"},
+         {1745, 1920, 2053},
+         {1653, 2976, 3637, 4299},
+         {1570, 2826, 3455, 4083},
+         "3.93"},
+        // PK4 001: 43/11 40/19 43/31 44/43 35/43 31/46, final drive 59/18.
+        // Tyre A 225/40 R18 (63.72 cm), B 195/50 R15 (57.6 cm).
+        {"PK4 - 6 Gears",
+         "PK4 001",
+         "225/40/18",
+         "195/50/15",
+         {"27.4", "50.8", "77.1", "104.5", "131.4", "158.7"},
+         {"24.7", "45.9", "69.7", "94.5", "118.8", "143.4"},
+         {1616, 1977, 2213, 2386, 2484},
+         {945, 1702, 2080, 2458},
+         {1046, 1882, 2301, 2719},
+         "5.8"},
+    };
+    for (const HandWorked &c : cases) {
+        SCOPED_TRACE(c.index);
+        load(c.entry, c.tyreA, c.tyreB, "3000");
+        const ChartRow row = only(c.index);
+        ASSERT_EQ(row.gears.size(), c.speedA.size());
+        for (std::size_t k = 0; k < row.gears.size(); ++k) {
+            EXPECT_EQ(row.gears[k].gear, static_cast<int>(k) + 1);
+            EXPECT_EQ(row.gears[k].atRpm.speedA, c.speedA[k]) << "gear " << k + 1;
+            EXPECT_EQ(row.gears[k].atRpm.speedB, c.speedB[k]) << "gear " << k + 1;
+        }
+        ASSERT_EQ(row.upshifts.size(), c.upshifts.size());
+        for (std::size_t k = 0; k < row.upshifts.size(); ++k) {
+            EXPECT_EQ(row.upshifts[k].from, static_cast<int>(k) + 1);
+            EXPECT_EQ(row.upshifts[k].to, static_cast<int>(k) + 2);
+            EXPECT_EQ(row.upshifts[k].rpm, c.upshifts[k]);
+            EXPECT_EQ(row.upshifts[k].at.speedA, c.speedA[k]);
+        }
+        ASSERT_EQ(row.cruise.size(), 4U);
+        const char *speeds[] = {"50 km/h", "90 km/h", "110 km/h", "130 km/h"};
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(row.cruise[k].speed, speeds[k]);
+            EXPECT_EQ(row.cruise[k].rpmA, c.cruiseA[k]) << speeds[k];
+            EXPECT_EQ(row.cruise[k].rpmB, c.cruiseB[k]) << speeds[k];
+        }
+        EXPECT_EQ(row.spreadText, c.spread);
+    }
+}
+
+TEST_F(ChartFigures, CruisingSpeedsFollowTheUnit) {
+    load("JB0 - 4 Gears", "195/50/15", "205/55/15", "3000");
+    // In mph the cruising speeds are 30, 55, 70 and 80 mph: 48.28, 88.51,
+    // 112.65 and 128.75 km/h, at 33.0676 rpm per km/h in the top gear.
+    ClickControl(form, "Panel_mph");
+    ChartRow row = only("JB0 000");
+    const char *mph[] = {"30 mph", "55 mph", "70 mph", "80 mph"};
+    const std::int64_t rpm[] = {1597, 2927, 3725, 4257};
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(row.cruise[k].speed, mph[k]);
+        EXPECT_EQ(row.cruise[k].rpmA, rpm[k]);
+    }
+    // In m/s they stay the km/h speeds of the road signs.
+    ClickControl(form, "Panel_m_s");
+    row = only("JB0 000");
+    EXPECT_EQ(row.cruise[3].speed, "130 km/h");
+    EXPECT_EQ(row.cruise[3].rpmA, 4299);
+    EXPECT_EQ(row.gears[3].atRpm.speedA, "25.19");
+}
+
+// Every gear of every row, in each unit and at several engine speeds, reads
+// at the `rpm` value exactly what the grid's speed columns read.
+TEST_F(ChartFigures, AgreesWithTheGridAtTheRpmValue) {
+    struct Case {
+        const char *category, *entry;
+    };
+    const Case entries[] = {{"RENAULT Models", "X57 - RENAULT Clio"},
+                            {"RENAULT Gearbox Models", "PK4 - 6 Gears"},
+                            {"RENAULT Gearbox Models", "TL4 - 6 Gears"},
+                            {"RENAULT Gearbox Models", "JB3 - 5 Gears"}};
+    for (const Case &c : entries) {
+        PickItem(form, "ComboBox_Vehicle_Gearbox", c.category);
+        PickItem(form, "ComboBox_Models", c.entry);
+        TypeText(form, "Width_2", "215");
+        for (const char *rpm : {"3000", "4321.5", "750", "9000"}) {
+            TypeText(form, "rpm", rpm);
+            for (const char *unit : {"Panel_km_h", "Panel_m_s", "Panel_mph"}) {
+                ClickControl(form, unit);
+                SCOPED_TRACE(std::string(c.entry) + " at " + rpm + " " + unit);
+                std::vector<int> rows;
+                for (int row = 2; row < form.G.RowCount; ++row)
+                    rows.push_back(row);
+                for (std::size_t first = 0; first < rows.size(); first += kChartMaxRows) {
+                    const Chart chart =
+                        MakeChart(form, std::vector<int>(rows.begin() + static_cast<long>(first),
+                                                         rows.end()));
+                    for (const ChartRow &row : chart.rows) {
+                        std::size_t k = 0;
+                        for (int gear = 1; gear <= 6; ++gear) {
+                            const std::string &gridA = form.G.at(11 + 3 * gear, row.gridRow);
+                            if (gridA.empty())
+                                continue;
+                            ASSERT_LT(k, row.gears.size());
+                            const ChartGear &g = row.gears[k++];
+                            EXPECT_EQ(g.gear, gear);
+                            EXPECT_EQ(g.atRpm.speedA, gridA) << row.index << " gear " << gear;
+                            EXPECT_EQ(g.atRpm.speedB, form.G.at(12 + 3 * gear, row.gridRow));
+                            // The line passes through the grid's value.
+                            const auto at =
+                                std::find_if(g.points.begin(), g.points.end(),
+                                             [&](const ChartPoint &p) { return p.rpmText == rpm; });
+                            ASSERT_NE(at, g.points.end());
+                            EXPECT_EQ(at->speedA, gridA);
+                        }
+                        EXPECT_EQ(k, row.gears.size());
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ChartFigures, LinesRunFromStandstillToTheTopOfTheRpmList) {
+    load("JB0 - 4 Gears", "195/50/15", "195/50/15", "3250");
+    const ChartGear &first = only("JB0 000").gears.front();
+    // 0, 500, ..., 8000 and the rpm value between 3000 and 3500.
+    ASSERT_EQ(first.points.size(), 18U);
+    EXPECT_EQ(first.points.front().speedA, "0");
+    EXPECT_EQ(first.points[7].rpmText, "3250");
+    EXPECT_EQ(first.points[8].rpmText, "3500");
+    EXPECT_EQ(first.points.back().rpmText, "8000");
+    // 8000 rpm in first gear: 616.3 tenths of a km/h.
+    EXPECT_EQ(first.points.back().speedA, "61.6");
+    // An engine speed above the list stretches the lines to it.
+    TypeText(form, "rpm", "8200");
+    const ChartGear &stretched = only("JB0 000").gears.front();
+    EXPECT_EQ(stretched.points.back().rpmText, "8500");
+    EXPECT_EQ(stretched.points[16].rpmText, "8000");
+    EXPECT_EQ(stretched.points[17].rpmText, "8200");
+}
+
+TEST_F(ChartFigures, ChoiceOfRows) {
+    // The start-up table X53: its four-speed indexes carry a leading blank,
+    // and either spelling finds them.
+    EXPECT_EQ(form.G.at(1, 2), " JB0 017");
+    EXPECT_EQ(FindGridRows(form, " JB0 017"), std::vector<int>{2});
+    EXPECT_EQ(FindGridRows(form, "JB0 017"), std::vector<int>{2});
+    EXPECT_EQ(FindGridRows(form, "JB1 023"), std::vector<int>{8});
+    EXPECT_TRUE(FindGridRows(form, "JB0 000").empty());
+    EXPECT_TRUE(FindGridRows(form, "").empty());
+    // Header rows and rows below the table are left out, the order is kept,
+    // and no more than eight rows are charted.
+    const int last = form.G.RowCount - 1;
+    Chart chart = MakeChart(form, {0, 1, 5, 3, last + 1, 255});
+    ASSERT_EQ(chart.rows.size(), 2U);
+    EXPECT_EQ(chart.rows[0].gridRow, 5);
+    EXPECT_EQ(chart.rows[1].gridRow, 3);
+    chart = MakeChart(form, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    ASSERT_EQ(chart.rows.size(), 8U);
+    EXPECT_EQ(chart.rows.back().gridRow, 9);
+    EXPECT_EQ(chart.tyreA, "195/50 R15");
+    EXPECT_EQ(chart.unitName, "km/h");
+}
+
+TEST_F(ChartFigures, UnreadableBoxesFailAsTheGridDoes) {
+    load("JB0 - 4 Gears", "195/50/15", "195/50/15", "3000");
+    form.combo(Combo::rpm).Text = "3x";
+    EXPECT_THROW(MakeChart(form, {2}), NumberError);
+    form.combo(Combo::rpm).Text = "";
+    const ChartRow row = MakeChart(form, {2}).rows.at(0);
+    EXPECT_EQ(row.gears[0].atRpm.speedA, "0");
+    EXPECT_EQ(row.upshifts[0].rpm, 0);
+    form.combo(Combo::Wheel_2).Text = "";
+    EXPECT_THROW(MakeChart(form, {2}), NumberError);
+}
+
+// The chart's page is a page like the others: showing it changes nothing of
+// the state but the page on show, and the next pipeline run brings the grid back.
+TEST(ChartPage, LeavesNoTraceInTheReplay) {
+    const std::string common = "pick ComboBox_Vehicle_Gearbox \"RENAULT Gearbox Models\"\n"
+                               "pick ComboBox_Models \"PK4 - 6 Gears\"\n"
+                               "type rpm 4500\n";
+    const auto lastDump = [](const std::string &script) {
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        EXPECT_EQ(RunReplay(in, out, err, '.'), 0) << err.str();
+        std::string line, last;
+        for (std::istringstream lines(out.str()); std::getline(lines, line);)
+            last = line;
+        return last;
+    };
+    const std::string visited = lastDump(common + "page PageControl2 TabSheet_Gear_Chart\n"
+                                                  "click Panel_mph\ndump\n");
+    const std::string notVisited = lastDump(common + "focus PageControl2\nclick Panel_mph\ndump\n");
+    EXPECT_EQ(visited, notVisited);
+    EXPECT_NE(visited.find("\"TabSheet_Gear_Ratios\""), std::string::npos);
+    const std::string shown = lastDump(common + "page PageControl2 TabSheet_Gear_Chart\ndump\n");
+    EXPECT_NE(shown.find("\"TabSheet_Gear_Chart\""), std::string::npos);
+}
+
+} // namespace
+} // namespace drivolan
