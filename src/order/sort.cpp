@@ -45,17 +45,26 @@ void SortGearbox(int num, int col, int da, GearString &table, char separator) {
     else
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(b) < key(a); });
 
-    // Move whole rows across columns 0 to 18 into the new order.
-    constexpr int kMoved = 19;
-    std::vector<std::string> rows(static_cast<std::size_t>(num) * kMoved);
-    for (int row = 1; row <= num; ++row)
-        for (int c = 0; c < kMoved; ++c)
-            rows[static_cast<std::size_t>((row - 1) * kMoved + c)] = std::move(table.at(c, row));
+    // Move whole rows across columns 0 to 18 into the new order. Only the
+    // rows that change place move: the rows they replace are exactly the rows
+    // that move, so each is held aside (slot) until its new place is written.
+    std::vector<int> moving;
+    std::vector<std::size_t> slot(static_cast<std::size_t>(num) + 1);
     for (int position = 1; position <= num; ++position) {
-        const int from = order[static_cast<std::size_t>(position - 1)];
-        for (int c = 0; c < kMoved; ++c)
-            table.at(c, position) =
-                std::move(rows[static_cast<std::size_t>((from - 1) * kMoved + c)]);
+        if (order[static_cast<std::size_t>(position - 1)] != position) {
+            slot[static_cast<std::size_t>(position)] = moving.size();
+            moving.push_back(position);
+        }
+    }
+    constexpr int kMoved = 19;
+    std::vector<std::string> held(moving.size());
+    for (int c = 0; c < kMoved; ++c) {
+        for (std::size_t i = 0; i < moving.size(); ++i)
+            held[i] = std::move(table.at(c, moving[i]));
+        for (const int position : moving) {
+            const int from = order[static_cast<std::size_t>(position - 1)];
+            table.at(c, position) = std::move(held[slot[static_cast<std::size_t>(from)]]);
+        }
     }
 }
 
