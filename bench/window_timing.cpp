@@ -34,10 +34,14 @@ namespace {
 constexpr int kProcessRuns = 5;
 constexpr int kPicks = 15;
 
-std::int64_t nowNanoseconds() {
+std::int64_t nanoseconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    clock_gettime(clock, &t);
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+std::int64_t nowNanoseconds() {
+    return nanoseconds(CLOCK_MONOTONIC);
 }
 
 double median(std::vector<double> values) {
@@ -102,14 +106,18 @@ int child(int &argc, char **argv, std::int64_t started) {
     pick(category, QStringLiteral("RENAULT Gearbox Models"));
     waitForPaint(gridPaints, 0);
     std::vector<double> picks;
+    std::vector<double> pickCpu;
     for (int i = 0; i < kPicks; ++i) {
         pick(models, QStringLiteral("JB0 - 4 Gears"));
         waitForPaint(gridPaints, gridPaints.paints);
         const int before = gridPaints.paints;
         const std::int64_t start = nowNanoseconds();
+        const std::int64_t startCpu = nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
         pick(models, QStringLiteral("JB1 - 5 Gears"));
         waitForPaint(gridPaints, before);
         picks.push_back(static_cast<double>(nowNanoseconds() - start) / 1e6);
+        pickCpu.push_back(static_cast<double>(nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - startCpu) /
+                          1e6);
     }
 
     for (int c = 0; c < category->count(); ++c) {
@@ -120,7 +128,7 @@ int child(int &argc, char **argv, std::int64_t started) {
             waitForPaint(gridPaints, before);
         }
     }
-    std::printf("%.3f %.3f %.1f\n", firstFrame, median(picks),
+    std::printf("%.3f %.3f %.3f %.1f\n", firstFrame, median(picks), median(pickCpu),
                 static_cast<double>(peakResidentKilobytes()) / 1024);
     return 0;
 }
@@ -135,7 +143,7 @@ int main(int argc, char **argv) {
         return child(toolkitArgc, argv, std::atoll(argv[2]));
     }
 
-    std::vector<double> firstFrames, picks, peaks;
+    std::vector<double> firstFrames, picks, pickCpus, peaks;
     for (int run = 0; run < kProcessRuns; ++run) {
         int out[2];
         if (pipe(out) != 0)
@@ -161,22 +169,23 @@ int main(int argc, char **argv) {
         close(out[0]);
         int status = 0;
         waitpid(pid, &status, 0);
-        double frame = 0, pickTime = 0, peak = 0;
+        double frame = 0, pickTime = 0, pickCpu = 0, peak = 0;
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-            std::sscanf(text.c_str(), "%lf %lf %lf", &frame, &pickTime, &peak) != 3) {
+            std::sscanf(text.c_str(), "%lf %lf %lf %lf", &frame, &pickTime, &pickCpu, &peak) != 4) {
             std::fprintf(stderr, "window_timing: a run of the window failed\n");
             return 1;
         }
         firstFrames.push_back(frame);
         picks.push_back(pickTime);
+        pickCpus.push_back(pickCpu);
         peaks.push_back(peak);
     }
     std::printf("window, offscreen: medians of %d processes (%d picks each)\n", kProcessRuns,
                 kPicks);
     std::printf("%-56s %9.1f ms  budget 300 ms\n", "process start to the first painted frame",
                 median(firstFrames));
-    std::printf("%-56s %9.2f ms  budget   8 ms\n",
-                "pick of \"JB1 - 5 Gears\" to the repainted grid", median(picks));
+    std::printf("%-56s %9.2f ms  budget   8 ms  (CPU %.2f ms)\n",
+                "pick of \"JB1 - 5 Gears\" to the repainted grid", median(picks), median(pickCpus));
     std::printf("%-56s %9.1f MB  budget  80 MB\n", "peak memory after showing every entry once",
                 median(peaks));
     return 0;
