@@ -256,3 +256,61 @@ TEST(ChartPage, LeavesNoTraceInTheReplay) {
 
 } // namespace
 } // namespace drivolan
+
+namespace drivolan {
+namespace {
+
+struct ChartRun {
+    int status;
+    std::string out, err;
+};
+
+ChartRun runChart(ChartOptions options) {
+    std::ostringstream out, err;
+    const int status = RunChart(options, out, err, [](const Chart &chart, const std::string &) {
+        return chart.rows.size() == 1 ? std::string() : "drawn";
+    });
+    return {status, out.str(), err.str()};
+}
+
+TEST(ChartCommand, PrintsTheFiguresOfTheNamedIndexes) {
+    ChartOptions options;
+    options.show.entry = "x53";
+    options.show.tyreB = "205/55R15";
+    options.indexes = {"JB0 017"};
+    ChartRun run = runChart(options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("index,figure,gear,tyre,rpm,speed (km/h),value\r\n"));
+    EXPECT_NE(run.out.find("\r\n JB0 017,speed,1,A,3000,"), std::string::npos);
+    EXPECT_NE(run.out.find("\r\n JB0 017,spread,1-4,,,,"), std::string::npos);
+    options.format = "json";
+    options.show.speed = kMph;
+    run = runChart(options);
+    EXPECT_NE(run.out.find("\"unit\":\"mph\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"speed\":\"80 mph\""), std::string::npos);
+    options.format = "png";
+    options.output = "chart.png";
+    EXPECT_EQ(runChart(options).status, 0);
+}
+
+TEST(ChartCommand, RefusesWhatCannotBeCharted) {
+    ChartOptions options;
+    options.show.entry = "jb3";
+    options.indexes = {"JB3 010", "JB3 999"};
+    ChartRun run = runChart(options);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("has no index 'JB3 999'"), std::string::npos);
+    options.indexes.assign(9, "JB3 010");
+    EXPECT_EQ(runChart(options).status, 2);
+    options.indexes = {"JB3 010"};
+    options.format = "png";
+    EXPECT_EQ(runChart(options).status, 2); // no --output
+    options.format = "csv";
+    options.show.rpm = "3x";
+    EXPECT_EQ(runChart(options).status, 1);
+    options.show.entry = "nothing";
+    EXPECT_EQ(runChart(options).status, 2);
+}
+
+} // namespace
+} // namespace drivolan

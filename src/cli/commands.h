@@ -2,10 +2,13 @@
 // 0 success, 1 a handler ended with an error, 2 a usage or script error.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/chart.h"
 #include "core/entries.h"
 
 namespace drivolan {
@@ -34,8 +37,32 @@ struct ShowOptions {
 // Starts the window, applies the options, loads the entry and prints the result.
 int RunShow(const ShowOptions &options, std::ostream &out, std::ostream &err);
 
+// Starts the window, applies the options and loads the entry, as `show` does;
+// messages name `command`. Returns 0, or the exit status of the failure.
+int StartEntry(TForm_Main &form, const ShowOptions &options, std::string_view command,
+               std::ostream &err);
+
+struct ChartOptions {
+    ShowOptions show;                 // entry, engine speed, tyres, unit, separator
+    std::vector<std::string> indexes; // index keys as the grid shows them
+    std::string format = "csv";       // csv, json or png
+    std::string output;               // the picture file for png
+};
+
+// Writes the chart's picture to a PNG file; returns an error message, or
+// nothing when the file is written.
+using ChartPictureWriter = std::function<std::string(const Chart &, const std::string &path)>;
+
+// Loads the entry and prints the chart of the rows of the given indexes as CSV
+// or JSON, or has `writePicture` draw it.
+int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
+             const ChartPictureWriter &writePicture);
+
 // The entry named by its list text or, case-insensitively, by its key.
 const Entry *FindEntry(std::string_view name);
+
+// A CSV field: quoted when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string &text);
 
 // The sort key named by its number (0 to 14) or its caption; -1 for none.
 int FindSortKey(std::string_view name);

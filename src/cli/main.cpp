@@ -1,16 +1,42 @@
 // drivolan-cli: the headless window on the command line.
 //   list                 the categories and their entries
 //   show ENTRY [options] one entry's results as text, CSV or JSON
+//   chart ENTRY INDEX... the gear chart of some of its rows as CSV, JSON or PNG
 //   replay [FILE]        a script of user actions, with JSON dumps of the state
 #include <CLI/CLI.hpp>
 #include <fstream>
 #include <iostream>
+
+#ifdef DRIVOLAN_CHART_PICTURE
+#include <QGuiApplication>
+
+#include "ui/chart_picture.h"
+#endif
 
 #include "cli/commands.h"
 #include "core/events.h"
 #include "core/locale.h"
 
 namespace {
+
+// The chart's picture, drawn as the window draws it, without any display.
+std::string writeChartPicture(const drivolan::Chart &chart, const std::string &path) {
+#ifdef DRIVOLAN_CHART_PICTURE
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "drivolan-cli";
+    char *argv[] = {name, nullptr};
+    const QGuiApplication app(argc, argv);
+    if (!drivolan::ui::ChartImage(chart, QSize(1100, 640))
+             .save(QString::fromStdString(path), "PNG"))
+        return "cannot write '" + path + "'";
+    return {};
+#else
+    (void)chart;
+    (void)path;
+    return "this build draws no pictures";
+#endif
+}
 
 using drivolan::IsUsableSeparator;
 
@@ -68,6 +94,31 @@ int main(int argc, char **argv) {
         ->check(CLI::IsMember({"text", "csv", "json"}))
         ->capture_default_str();
 
+    drivolan::ChartOptions chart;
+    std::string chartSeparator;
+    CLI::App *chartCommand = app.add_subcommand(
+        "chart", "Print the gear chart of some rows of one entry: speed lines, upshifts, "
+                 "cruising rpm and spread");
+    chartCommand->add_option("ENTRY", chart.show.entry, "A list entry or its key, such as jb3")
+        ->required();
+    chartCommand
+        ->add_option("INDEX", chart.indexes,
+                     "Up to eight index keys as the grid shows them, such as \"JB3 010\"")
+        ->required();
+    chartCommand->add_option("--rpm", chart.show.rpm, "Engine speed")->capture_default_str();
+    chartCommand->add_option("--tyre-a", chart.show.tyreA, "Tyre A as W/P/R, e.g. 195/50R15")
+        ->capture_default_str();
+    chartCommand->add_option("--tyre-b", chart.show.tyreB, "Tyre B as W/P/R")
+        ->capture_default_str();
+    chartCommand->add_option("--speed", chart.show.speed, "km/h, m/s or mph")
+        ->transform(CLI::CheckedTransformer(speeds));
+    chartCommand->add_option("--decimal-separator", chartSeparator, "Default: the user's locale")
+        ->check(checkSeparator);
+    chartCommand->add_option("--format", chart.format, "csv, json or png")
+        ->check(CLI::IsMember({"csv", "json", "png"}))
+        ->capture_default_str();
+    chartCommand->add_option("--output", chart.output, "The picture file of --format png");
+
     std::string replayFile;
     std::string replaySeparator;
     CLI::App *replayCommand =
@@ -88,6 +139,10 @@ int main(int argc, char **argv) {
     if (app.got_subcommand(showCommand)) {
         show.separator = separatorFrom(showSeparator, localeSeparator);
         return drivolan::RunShow(show, std::cout, std::cerr);
+    }
+    if (app.got_subcommand(chartCommand)) {
+        chart.show.separator = separatorFrom(chartSeparator, localeSeparator);
+        return drivolan::RunChart(chart, std::cout, std::cerr, writeChartPicture);
     }
     const char separator = separatorFrom(replaySeparator, localeSeparator);
     if (replayFile.empty() || replayFile == "-")

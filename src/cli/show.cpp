@@ -80,18 +80,6 @@ std::vector<std::vector<std::string>> visibleGrid(const Grid &grid) {
     return rows;
 }
 
-std::string csvField(const std::string &text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
-
 void printText(std::ostream &out, const TForm_Main &form) {
     out << form.Label_Gearbox_Model << '\n' << form.Label_Lubricant_Capacity << "\n\n";
     static constexpr const char *captions[] = {"",
@@ -119,12 +107,24 @@ void printText(std::ostream &out, const TForm_Main &form) {
 void printCsv(std::ostream &out, const TForm_Main &form) {
     for (const auto &row : visibleGrid(form.G)) {
         for (std::size_t c = 0; c < row.size(); ++c)
-            out << (c ? "," : "") << csvField(row[c]);
+            out << (c ? "," : "") << CsvField(row[c]);
         out << "\r\n";
     }
 }
 
 } // namespace
+
+std::string CsvField(const std::string &text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
 
 const Entry *FindEntry(std::string_view name) {
     for (const Entry &entry : kEntries)
@@ -158,10 +158,11 @@ int RunList(std::ostream &out) {
     return 0;
 }
 
-int RunShow(const ShowOptions &options, std::ostream &out, std::ostream &err) {
+int StartEntry(TForm_Main &form, const ShowOptions &options, std::string_view command,
+               std::ostream &err) {
     const Entry *entry = FindEntry(options.entry);
     if (!entry) {
-        err << "drivolan-cli show: unknown entry '" << options.entry << "'";
+        err << "drivolan-cli " << command << ": unknown entry '" << options.entry << "'";
         const std::string wanted = lower(options.entry);
         std::vector<std::string_view> close;
         for (const Entry &candidate : kEntries) {
@@ -181,16 +182,16 @@ int RunShow(const ShowOptions &options, std::ostream &out, std::ostream &err) {
     }
     const int sortKey = FindSortKey(options.sort);
     if (sortKey < 0) {
-        err << "drivolan-cli show: unknown sort key '" << options.sort
+        err << "drivolan-cli " << command << ": unknown sort key '" << options.sort
             << "' (a number from 0 to 14 or a caption such as \"1-st Gear Speed\")\n";
         return 2;
     }
-    TForm_Main form;
     form.DecimalSeparator = options.separator;
     std::string texts[6];
     if (!splitTyre(options.tyreA, texts[0], texts[1], texts[2]) ||
         !splitTyre(options.tyreB, texts[3], texts[4], texts[5])) {
-        err << "drivolan-cli show: a tyre size is written W/P/R, such as 195/50/15 or 195/50R15\n";
+        err << "drivolan-cli " << command
+            << ": a tyre size is written W/P/R, such as 195/50/15 or 195/50R15\n";
         return 2;
     }
     try {
@@ -231,6 +232,13 @@ int RunShow(const ShowOptions &options, std::ostream &out, std::ostream &err) {
         err << ErrorBoxText(e.what()) << '\n';
         return 1;
     }
+    return 0;
+}
+
+int RunShow(const ShowOptions &options, std::ostream &out, std::ostream &err) {
+    TForm_Main form;
+    if (const int status = StartEntry(form, options, "show", err))
+        return status;
     if (options.format == "csv")
         printCsv(out, form);
     else if (options.format == "json")

@@ -63,6 +63,7 @@ std::vector<int> FindGridRows(const TForm_Main &form, std::string_view index) {
 Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows) {
     const char separator = form.DecimalSeparator;
     Chart chart;
+    chart.separator = separator;
     chart.unit = form.itemIndex(Radio::km_h_m_s);
     static constexpr std::array<const char *, 3> kUnitNames = {"km/h", "m/s", "mph"};
     chart.unitName = chart.unit >= 0 && chart.unit < 3 ? kUnitNames[chart.unit] : "";
@@ -131,9 +132,11 @@ Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows) {
         const ChartGear &top = out.gears.back();
         for (const int speed : cruiseSpeeds) {
             const Num tenths = static_cast<Num>(speed) * (mph ? TenthsPerUnit(kMph) : 10);
-            out.cruise.push_back({std::to_string(speed) + (mph ? " mph" : " km/h"),
-                                  engineSpeed(tenths, top.reduction, circumferenceA),
-                                  engineSpeed(tenths, top.reduction, circumferenceB)});
+            out.cruise.push_back(
+                {std::to_string(speed) + (mph ? " mph" : " km/h"),
+                 SpeedText(static_cast<Num>(RoundInt(tenths)), chart.unit, separator),
+                 engineSpeed(tenths, top.reduction, circumferenceA),
+                 engineSpeed(tenths, top.reduction, circumferenceB)});
         }
         out.spread = Divide(out.gears.front().reduction, top.reduction);
         out.spreadText = ScaledText(RoundInt(out.spread * 100), 2, separator);

@@ -52,7 +52,8 @@ struct ChartUpshift {
 
 // The engine speed in the top gear at a cruising speed, for tyres A and B.
 struct ChartCruise {
-    std::string speed; // such as "130 km/h"
+    std::string speed;     // such as "130 km/h"
+    std::string unitSpeed; // the same speed in the chosen unit, such as "36.11" in m/s
     std::int64_t rpmA = 0, rpmB = 0;
 };
 
@@ -69,6 +70,7 @@ struct ChartRow {
 struct Chart {
     int unit = kKmh;
     std::string unitName; // "km/h", "m/s" or "mph"
+    char separator = '.';
     std::string rpmText;
     Num rpm = 0;
     int topRpm = kChartTopRpm;

@@ -1,0 +1,141 @@
+// `drivolan-cli chart`: the gear chart of chosen rows of one entry.
+//
+// CSV: one record per figure, in the columns
+//   index, figure, gear, tyre, rpm, speed (in the chosen unit), value
+// figure "speed":   the road speed of a gear at an engine speed (0, every 500
+//                   rpm to the top of the rpm list, and the `rpm` value);
+// figure "upshift": gear "1-2" and so on; the engine speed after the upshift
+//                   from the `rpm` value, and the road speed of the shift;
+// figure "cruise":  the engine speed in the top gear at a cruising speed;
+// figure "spread":  the first-gear ratio over the top-gear ratio, in `value`.
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/commands.h"
+#include "cli/dump.h"
+
+namespace drivolan {
+namespace {
+
+void csvLine(std::ostream &out, std::initializer_list<std::string> fields) {
+    bool first = true;
+    for (const std::string &field : fields) {
+        out << (first ? "" : ",") << CsvField(field);
+        first = false;
+    }
+    out << "\r\n";
+}
+
+void printCsv(std::ostream &out, const Chart &chart) {
+    csvLine(out,
+            {"index", "figure", "gear", "tyre", "rpm", "speed (" + chart.unitName + ")", "value"});
+    for (const ChartRow &row : chart.rows) {
+        for (const ChartGear &gear : row.gears) {
+            const std::string number = std::to_string(gear.gear);
+            for (const ChartPoint &p : gear.points) {
+                csvLine(out, {row.index, "speed", number, "A", p.rpmText, p.speedA, ""});
+                csvLine(out, {row.index, "speed", number, "B", p.rpmText, p.speedB, ""});
+            }
+        }
+        for (const ChartUpshift &shift : row.upshifts) {
+            const std::string gears = std::to_string(shift.from) + "-" + std::to_string(shift.to);
+            const std::string rpm = std::to_string(shift.rpm);
+            csvLine(out, {row.index, "upshift", gears, "A", rpm, shift.at.speedA, ""});
+            csvLine(out, {row.index, "upshift", gears, "B", rpm, shift.at.speedB, ""});
+        }
+        const std::string top = std::to_string(row.gears.back().gear);
+        for (const ChartCruise &cruise : row.cruise) {
+            csvLine(out, {row.index, "cruise", top, "A", std::to_string(cruise.rpmA),
+                          cruise.unitSpeed, ""});
+            csvLine(out, {row.index, "cruise", top, "B", std::to_string(cruise.rpmB),
+                          cruise.unitSpeed, ""});
+        }
+        csvLine(out, {row.index, "spread", "1-" + top, "", "", "", row.spreadText});
+    }
+}
+
+nlohmann::ordered_json toJson(const Chart &chart) {
+    using nlohmann::ordered_json;
+    ordered_json rows = ordered_json::array();
+    for (const ChartRow &row : chart.rows) {
+        ordered_json gears = ordered_json::array();
+        for (const ChartGear &gear : row.gears) {
+            ordered_json points = ordered_json::array();
+            for (const ChartPoint &p : gear.points)
+                points.push_back({{"rpm", p.rpmText}, {"a", p.speedA}, {"b", p.speedB}});
+            gears.push_back({{"gear", gear.gear},
+                             {"a", gear.atRpm.speedA},
+                             {"b", gear.atRpm.speedB},
+                             {"points", std::move(points)}});
+        }
+        ordered_json upshifts = ordered_json::array();
+        for (const ChartUpshift &shift : row.upshifts)
+            upshifts.push_back({{"from", shift.from},
+                                {"to", shift.to},
+                                {"rpm", shift.rpm},
+                                {"a", shift.at.speedA},
+                                {"b", shift.at.speedB}});
+        ordered_json cruise = ordered_json::array();
+        for (const ChartCruise &c : row.cruise)
+            cruise.push_back({{"speed", c.speed}, {"a", c.rpmA}, {"b", c.rpmB}});
+        rows.push_back({{"index", row.index},
+                        {"gears", std::move(gears)},
+                        {"upshifts", std::move(upshifts)},
+                        {"cruise", std::move(cruise)},
+                        {"spread", row.spreadText}});
+    }
+    return {{"unit", chart.unitName}, {"rpm", chart.rpmText},  {"top_rpm", chart.topRpm},
+            {"tyre_a", chart.tyreA},  {"tyre_b", chart.tyreB}, {"rows", std::move(rows)}};
+}
+
+} // namespace
+
+int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
+             const ChartPictureWriter &writePicture) {
+    if (options.format == "png" && options.output.empty()) {
+        err << "drivolan-cli chart: --format png needs --output FILE.png\n";
+        return 2;
+    }
+    if (options.indexes.size() > kChartMaxRows) {
+        err << "drivolan-cli chart: at most " << kChartMaxRows << " indexes can be charted\n";
+        return 2;
+    }
+    TForm_Main form;
+    if (const int status = StartEntry(form, options.show, "chart", err))
+        return status;
+    std::vector<int> rows;
+    for (const std::string &index : options.indexes) {
+        const std::vector<int> found = FindGridRows(form, index);
+        if (found.empty()) {
+            err << "drivolan-cli chart: '" << form.text(Combo::Models) << "' has no index '"
+                << index << "'; its indexes are:";
+            for (int row = 2; row < form.G.RowCount; ++row)
+                err << (row == 2 ? " " : ", ") << form.G.at(1, row);
+            err << '\n';
+            return 2;
+        }
+        rows.insert(rows.end(), found.begin(), found.end());
+    }
+    Chart chart;
+    try {
+        chart = MakeChart(form, rows);
+    } catch (const NumberError &e) {
+        err << ErrorBoxText(e.what()) << '\n';
+        return 1;
+    }
+    if (options.format == "json") {
+        out << DumpLine(toJson(chart)) << '\n';
+    } else if (options.format == "png") {
+        const std::string error = writePicture(chart, options.output);
+        if (!error.empty()) {
+            err << "drivolan-cli chart: " << error << '\n';
+            return 1;
+        }
+    } else {
+        printCsv(out, chart);
+    }
+    return 0;
+}
+
+} // namespace drivolan

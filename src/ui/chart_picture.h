@@ -1,0 +1,45 @@
+// The picture of the gear chart, drawn with QPainter alone (QtGui, no
+// widgets), so that the window and drivolan-cli draw the same picture.
+//
+// Engine speed runs up, road speed to the right: each gear is a line from
+// standstill to the top engine speed, solid for tyre A and dashed for tyre B,
+// in one colour per charted row. At each upshift from the `rpm` value a
+// dotted drop falls to the engine speed in the next gear, labelled with it.
+// Below the plot a table gives, per row, the spread of the ratios, the
+// top-gear engine speed at four cruising speeds and the rpm after each upshift.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include "core/chart.h"
+
+class QPainter;
+
+namespace drivolan::ui {
+
+// The colour of the i-th charted row.
+QColor ChartRowColor(std::size_t i);
+
+// Where the plot lies and what it spans, to map a point back to figures.
+struct ChartPlot {
+    QRectF area;       // the plot's rectangle, empty when nothing is plotted
+    Num topTenths = 0; // road speed at the right edge, in tenths of a km/h
+    int topRpm = 0;    // engine speed at the top edge
+    bool contains(const QPointF &p) const { return !area.isEmpty() && area.contains(p); }
+    Num tenthsAt(const QPointF &p) const;
+    Num rpmAt(const QPointF &p) const;
+};
+
+// Draws the chart into `rect`; `message` is shown instead when the chart has
+// no rows. Returns the plot's place.
+ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
+                     const QString &message);
+
+// The chart as a picture of the given size on white.
+QImage ChartImage(const Chart &chart, const QSize &size);
+
+} // namespace drivolan::ui
