@@ -1,5 +1,6 @@
-// drivolan: the desktop window. `--screenshot FILE.png [--replay FILE]` saves a
-// picture of the window after the replay's actions instead of running it.
+// drivolan: the desktop window. `--screenshot FILE.png [--replay FILE]
+// [--select-rows INDEX,...]` saves a picture of the window after the replay's
+// actions and the selection of grid rows instead of running it.
 #include <QApplication>
 #include <QCommandLineParser>
 
@@ -37,17 +38,24 @@ int main(int argc, char *argv[]) {
     const QCommandLineOption replay(QStringLiteral("replay"),
                                     QStringLiteral("Perform the actions of FILE first."),
                                     QStringLiteral("FILE"));
+    const QCommandLineOption selectRows(
+        QStringLiteral("select-rows"),
+        QStringLiteral("Select the grid rows of these index keys, separated by commas."),
+        QStringLiteral("INDEX,..."));
     parser.addOption(screenshot);
     parser.addOption(replay);
+    parser.addOption(selectRows);
     parser.process(app);
-    if (parser.isSet(replay) && !parser.isSet(screenshot)) {
-        std::cerr << "drivolan: --replay goes with --screenshot\n";
+    if ((parser.isSet(replay) || parser.isSet(selectRows)) && !parser.isSet(screenshot)) {
+        std::cerr << "drivolan: --replay and --select-rows go with --screenshot\n";
         return 2;
     }
 
     drivolan::ui::MainWindow window(drivolan::LocaleDecimalSeparator());
     window.show();
     if (parser.isSet(screenshot))
-        return drivolan::ui::TakeScreenshot(window, parser.value(screenshot), parser.value(replay));
+        return drivolan::ui::TakeScreenshot(
+            window, parser.value(screenshot), parser.value(replay),
+            parser.value(selectRows).split(QLatin1Char(','), Qt::SkipEmptyParts));
     return QApplication::exec();
 }

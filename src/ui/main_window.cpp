@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QHBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -15,6 +18,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ui/chart_view.h"
 #include "ui/error_box.h"
 #include "ui/grid_model.h"
 #include "ui/grid_view.h"
@@ -199,6 +203,7 @@ QWidget *MainWindow::buildGearboxesPage() {
     pageControl2_->addTab(buildGearRatiosPage(), QStringLiteral("Gear Ratios and Speed"));
     pageControl2_->addTab(buildLubricantsPage(),
                           QStringLiteral("Lubricants Capacity and Identification"));
+    pageControl2_->addTab(buildGearChartPage(), QStringLiteral("Gear Chart"));
     layout->addWidget(pageControl2_, 1);
     return page;
 }
@@ -415,6 +420,58 @@ QWidget *MainWindow::buildLubricantsPage() {
     layout->setRowStretch(1, 1);
     layout->setColumnStretch(1, 1);
     return page;
+}
+
+// The chart of the grid rows chosen on "Gear Ratios and Speed", with buttons
+// that save it or copy it. Nothing here takes the focus: the page leaves the
+// core's state as the tab click left it.
+QWidget *MainWindow::buildGearChartPage() {
+    auto *page = new QWidget;
+    page->setObjectName(qtext(kTabGearChart));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("Panel_Gear_Chart"));
+    bar->setFont(sansFont(11));
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(6, 4, 6, 4);
+    auto *hint = new QLabel(QStringLiteral(
+        "Select up to eight rows in the grid of \u201cGear Ratios and Speed\u201d to chart them "
+        "(the current row when none is selected). Point at the chart to read speed and rpm."));
+    barLayout->addWidget(hint, 1);
+    auto *save = new QPushButton(QStringLiteral("Save as PNG"));
+    save->setObjectName(QStringLiteral("Button_Chart_Save"));
+    auto *copy = new QPushButton(QStringLiteral("Copy"));
+    copy->setObjectName(QStringLiteral("Button_Chart_Copy"));
+    for (QPushButton *button : {save, copy}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        barLayout->addWidget(button);
+    }
+    layout->addWidget(bar);
+
+    chart_ = new ChartView;
+    chart_->setObjectName(QStringLiteral("Chart_Gear"));
+    chart_->setFont(sansFont(11));
+    layout->addWidget(chart_, 1);
+
+    connect(save, &QPushButton::clicked, this, [this] { saveChart(); });
+    connect(copy, &QPushButton::clicked, this,
+            [this] { QGuiApplication::clipboard()->setImage(chart_->image()); });
+    return page;
+}
+
+void MainWindow::saveChart() {
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the gear chart"),
+                                                QStringLiteral("gear-chart.png"),
+                                                QStringLiteral("PNG pictures (*.png)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        path += QStringLiteral(".png");
+    if (!chart_->image().save(path, "PNG"))
+        showError(QStringLiteral("Cannot write %1").arg(path));
 }
 
 } // namespace drivolan::ui

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include <QRect>
 #include <QWidget>
@@ -37,6 +38,7 @@ class QTabWidget;
 
 namespace drivolan::ui {
 
+class ChartView;
 class GridModel;
 class GridView;
 class PanelLabel;
@@ -54,6 +56,9 @@ public:
     // Writes the whole state of the core into the widgets.
     void refresh();
 
+    // Selects the grid rows of the given index keys, as the user would.
+    void selectGridRows(const QStringList &indexes);
+
     // Shows an error message to the user: the modal error box unless replaced.
     std::function<void(const QString &)> showError;
 
@@ -67,6 +72,7 @@ private:
     QWidget *buildOptionsBand();
     QWidget *buildGearRatiosPage();
     QWidget *buildLubricantsPage();
+    QWidget *buildGearChartPage();
     struct ComboPlace {
         Combo combo;
         QRect rect;
@@ -88,6 +94,11 @@ private:
     void refreshCombos();
     void refreshColors();
     void refreshFocus();
+    // The grid rows to chart: the selected rows, else the current row, else
+    // the first row of the table.
+    std::vector<int> chartRows() const;
+    void refreshChart();
+    void saveChart();
 
     std::unique_ptr<TForm_Main> form_;
 
@@ -112,6 +123,7 @@ private:
     std::array<PictureView *, kPictureNames.size()> pictures_{};
     GridModel *gridModel_ = nullptr;
     GridView *grid_ = nullptr;
+    ChartView *chart_ = nullptr;
     Colors shownColors_;
     bool colorsShown_ = false;
 };

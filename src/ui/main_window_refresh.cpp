@@ -1,6 +1,7 @@
 // One-way refresh: the core's state is written into every widget with the
 // widget's signals blocked, so that nothing the refresh changes runs an event.
 #include <QButtonGroup>
+#include <QItemSelectionModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,6 +11,11 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
+#include <algorithm>
+
+#include "calc/number.h"
+#include "core/chart.h"
+#include "ui/chart_view.h"
 #include "ui/grid_model.h"
 #include "ui/grid_view.h"
 #include "ui/main_window.h"
@@ -80,6 +86,8 @@ void MainWindow::refresh() {
         pictures_[i]->setVisible(form_->pictureVisible[i]);
     showPage(pageControl1_, form_->PageControl1);
     showPage(pageControl2_, form_->PageControl2);
+    if (form_->PageControl2 == kTabGearChart)
+        refreshChart();
 
     gridModel_->refresh();
     grid_->setColumnWidths(form_->G.ColWidths);
@@ -145,6 +153,37 @@ void MainWindow::refreshColors() {
     for (QWidget *label : buttonFaceLabels_)
         setColors(label, {{QPalette::Window, rgb(form_->desktopButtonFace)}});
     grid_->setFixedCellColor(rgb(colors.grid_skin));
+}
+
+std::vector<int> MainWindow::chartRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex &index : grid_->selectionModel()->selectedIndexes())
+        if (index.row() >= 2)
+            rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.empty())
+        rows.push_back(std::max(grid_->currentIndex().row(), 2));
+    return rows;
+}
+
+// The chart is drawn afresh from the state each time the page is refreshed;
+// a box that cannot be read shows its message in place of the chart.
+void MainWindow::refreshChart() {
+    try {
+        chart_->setChart(MakeChart(*form_, chartRows()),
+                         QStringLiteral("The table has no rows to chart."));
+    } catch (const NumberError &e) {
+        chart_->setChart({}, QStringLiteral("No chart: %1").arg(qtext(ErrorBoxText(e.what()))));
+    }
+}
+
+void MainWindow::selectGridRows(const QStringList &indexes) {
+    QItemSelectionModel *selection = grid_->selectionModel();
+    for (const QString &index : indexes)
+        for (const int row : FindGridRows(*form_, index.toStdString()))
+            selection->select(gridModel_->index(row, 1),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 } // namespace drivolan::ui

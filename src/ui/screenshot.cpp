@@ -41,7 +41,8 @@ bool replay(TForm_Main &form, QTextStream &in) {
 
 } // namespace
 
-int TakeScreenshot(MainWindow &window, const QString &pngPath, const QString &replayPath) {
+int TakeScreenshot(MainWindow &window, const QString &pngPath, const QString &replayPath,
+                   const QStringList &selectRows) {
     if (!replayPath.isEmpty()) {
         QFile file(replayPath);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -53,6 +54,7 @@ int TakeScreenshot(MainWindow &window, const QString &pngPath, const QString &re
         if (!replay(window.form(), in))
             return 2;
     }
+    window.selectGridRows(selectRows);
     window.refresh();
     if (!window.grab().save(pngPath, "PNG")) {
         std::cerr << "drivolan: cannot write " << pngPath.toStdString() << '\n';

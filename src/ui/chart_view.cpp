@@ -1,0 +1,67 @@
+#include "ui/chart_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "calc/columns.h"
+
+namespace drivolan::ui {
+
+ChartView::ChartView(QWidget *parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setMinimumSize(500, 320);
+}
+
+void ChartView::setChart(Chart chart, const QString &message) {
+    chart_ = std::move(chart);
+    message_ = message;
+    update();
+}
+
+QImage ChartView::image() const {
+    QImage image(size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    PaintChart(painter, image.rect(), chart_, message_);
+    return image;
+}
+
+void ChartView::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    plot_ = PaintChart(painter, rect(), chart_, message_);
+    if (!pointer_ || !plot_.contains(*pointer_))
+        return;
+    // A cross through the pointer and its road speed and engine speed.
+    const QPointF at = *pointer_;
+    painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1, Qt::DashLine));
+    painter.drawLine(QPointF(plot_.area.left(), at.y()), QPointF(plot_.area.right(), at.y()));
+    painter.drawLine(QPointF(at.x(), plot_.area.top()), QPointF(at.x(), plot_.area.bottom()));
+    const QString text =
+        QStringLiteral("%1 %2   %3 rpm")
+            .arg(QString::fromStdString(SpeedText(static_cast<Num>(RoundInt(plot_.tenthsAt(at))),
+                                                  chart_.unit, chart_.separator)),
+                 QString::fromStdString(chart_.unitName))
+            .arg(RoundInt(plot_.rpmAt(at)));
+    const QFontMetrics metrics(font());
+    QRectF box(at + QPointF(12, -26), QSizeF(metrics.horizontalAdvance(text) + 12, 20));
+    if (box.right() > plot_.area.right())
+        box.moveRight(at.x() - 12);
+    if (box.top() < plot_.area.top())
+        box.moveTop(at.y() + 8);
+    painter.setPen(QColor(0x60, 0x60, 0x60));
+    painter.setBrush(QColor(255, 255, 240));
+    painter.drawRect(box);
+    painter.setPen(Qt::black);
+    painter.drawText(box, Qt::AlignCenter, text);
+}
+
+void ChartView::mouseMoveEvent(QMouseEvent *event) {
+    pointer_ = event->position();
+    update();
+}
+
+void ChartView::leaveEvent(QEvent *) {
+    pointer_.reset();
+    update();
+}
+
+} // namespace drivolan::ui
