@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QClipboard>
-#include <QFileDialog>
-#include <QHBoxLayout>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -437,9 +437,10 @@ QWidget *MainWindow::buildGearChartPage() {
     bar->setFont(sansFont(11));
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(6, 4, 6, 4);
-    auto *hint = new QLabel(QStringLiteral(
-        "Select up to eight rows in the grid of \u201cGear Ratios and Speed\u201d to chart them "
-        "(the current row when none is selected). Point at the chart to read speed and rpm."));
+    auto *hint = new QLabel(
+        QStringLiteral("Select up to eight rows on \u201cGear Ratios and Speed\u201d to chart them "
+                       "(else the current row); point at the chart for speed and rpm."));
+    hint->setMinimumWidth(hint->sizeHint().width());
     barLayout->addWidget(hint, 1);
     auto *save = new QPushButton(QStringLiteral("Save as PNG"));
     save->setObjectName(QStringLiteral("Button_Chart_Save"));

@@ -1,10 +1,10 @@
 // One-way refresh: the core's state is written into every widget with the
 // widget's signals blocked, so that nothing the refresh changes runs an event.
 #include <QButtonGroup>
-#include <QItemSelectionModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>

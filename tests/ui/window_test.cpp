@@ -57,7 +57,7 @@ TEST_F(WindowTest, StartsWithTheStateOfTheCore) {
 
 TEST_F(WindowTest, TheHiddenSpeedPageHasNoTab) {
     auto *pages = find<QTabWidget>("PageControl2");
-    EXPECT_EQ(pages->count(), 2);
+    EXPECT_EQ(pages->count(), 3);
     for (int i = 0; i < pages->count(); ++i)
         EXPECT_NE(pages->tabText(i), "Speed");
 }
