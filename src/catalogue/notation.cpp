@@ -193,13 +193,21 @@ struct RowTexts {
     std::string_view finalDrive;
 };
 
+// An empty view may carry a null pointer, which must not reach the copy.
+void setCell(std::string &cell, std::string_view text) {
+    if (text.empty())
+        cell.clear();
+    else
+        cell.assign(text);
+}
+
 void writeRow(GearString &table, int row, const RowTexts &texts) {
     table.at(0, row) = texts.group;
     table.at(1, row) = texts.index;
     table.at(2, row).clear();
     for (int g = 0; g < 6; ++g)
-        table.at(3 + g, row).assign(texts.gears[g]);
-    table.at(9, row).assign(texts.finalDrive);
+        setCell(table.at(3 + g, row), texts.gears[g]);
+    setCell(table.at(9, row), texts.finalDrive);
     table.at(10, row).clear();
 }
 
