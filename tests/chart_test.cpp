@@ -178,7 +178,8 @@ TEST_F(ChartFigures, AgreesWithTheGridAtTheRpmValue) {
 
 TEST_F(ChartFigures, LinesRunFromStandstillToTheTopOfTheRpmList) {
     load("JB0 - 4 Gears", "195/50/15", "195/50/15", "3250");
-    const ChartGear &first = only("JB0 000").gears.front();
+    const ChartRow row = only("JB0 000");
+    const ChartGear &first = row.gears.front();
     // 0, 500, ..., 8000 and the rpm value between 3000 and 3500.
     ASSERT_EQ(first.points.size(), 18U);
     EXPECT_EQ(first.points.front().speedA, "0");

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unistd.h>
 
 #include "core/entries.h"
 
@@ -24,7 +25,10 @@ struct CliRun {
 // Runs drivolan-cli with the arguments, the script on standard input.
 CliRun cli(const std::string &arguments, const std::string &script = "") {
     static int counter = 0;
-    const std::string base = testing::TempDir() + "drivolan_cli_" + std::to_string(counter++);
+    // Each test runs in a process of its own, several at a time: the process
+    // id keeps their files apart.
+    const std::string base = testing::TempDir() + "drivolan_cli_" + std::to_string(getpid()) + "_" +
+                             std::to_string(counter++);
     std::ofstream(base + ".in", std::ios::binary) << script;
     const std::string command = std::string("LC_ALL=C ") + DRIVOLAN_CLI + " " + arguments + " <" +
                                 base + ".in >" + base + ".out 2>" + base + ".err";
@@ -71,7 +75,8 @@ TEST(Replay, StartUpDump) {
     EXPECT_EQ(dump["CheckBox_Default_Tire_Size"], true);
     EXPECT_EQ(dump["ListBox_Select_Gearbox"], 6);
     EXPECT_EQ(dump["Image"], "Image_JBX_JCX");
-    EXPECT_EQ(dump["Colors"], json({{"skin", "#A6CAF0"}, {"grid_skin", "#A6CAF0"}, {"skin_text", "#000000"}}));
+    EXPECT_EQ(dump["Colors"],
+              json({{"skin", "#A6CAF0"}, {"grid_skin", "#A6CAF0"}, {"skin_text", "#000000"}}));
     EXPECT_EQ(dump["GridLineWidth"], 0);
     EXPECT_EQ(dump["PageControl2"], "TabSheet_Gear_Ratios");
 }
@@ -124,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplayCase{"CommaSeparator",
                    "separator ,\nclick BitBtn_Calculate",
                    {{"/G/Cells/2/3", "3,727"}, {"/Tire_Diameter", "57,6 cm."}}},
-        ReplayCase{"CommentsAndBlankLines", "# a comment\n\n   \nclick CheckBox_Grid",
+        ReplayCase{"CommentsAndBlankLines",
+                   "# a comment\n\n   \nclick CheckBox_Grid",
                    {{"/GridLineWidth", 1}, {"/CheckBox_Grid", true}}}),
     [](const auto &info) { return info.param.name; });
 
@@ -192,8 +198,9 @@ TEST(Show, OptionsAndFormats) {
     EXPECT_EQ(text.out.rfind("Vehicle: X57,   Indexes: 13\n", 0), 0U);
     EXPECT_NE(text.out.find("22.74 in."), std::string::npos) << text.out;
 
-    const CliRun shown = cli("show jb3 --tyre-a \"205/55 R15\" --tyre-b 195/50R15 --sort \"1-st Gear "
-                         "Speed\" --descending --decimal-separator , --format json");
+    const CliRun shown =
+        cli("show jb3 --tyre-a \"205/55 R15\" --tyre-b 195/50R15 --sort \"1-st Gear "
+            "Speed\" --descending --decimal-separator , --format json");
     ASSERT_EQ(shown.status, 0) << shown.err;
     const auto dump = nlohmann::json::parse(shown.out);
     EXPECT_EQ(dump["Width"], "205");
@@ -250,7 +257,8 @@ TEST(Replay, EveryEntryOfEveryCategory) {
         EXPECT_EQ(dump["G"]["RowCount"], n + 2);
         const std::string count = ",   Indexes: " + std::to_string(n);
         if (entry.T == 1) {
-            EXPECT_EQ(dump["Label_Gearbox_Model"], "Gearbox Model: " + std::string(entry.GIndex) + count);
+            EXPECT_EQ(dump["Label_Gearbox_Model"],
+                      "Gearbox Model: " + std::string(entry.GIndex) + count);
             EXPECT_EQ(dump["Label_Lubricant_Capacity"],
                       "Lubricant Capacity: " + std::string(entry.GCapacity) + " l");
         } else {

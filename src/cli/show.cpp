@@ -82,16 +82,11 @@ std::vector<std::vector<std::string>> visibleGrid(const Grid &grid) {
 
 void printText(std::ostream &out, const TForm_Main &form) {
     out << form.Label_Gearbox_Model << '\n' << form.Label_Lubricant_Capacity << "\n\n";
-    static constexpr const char *captions[] = {"",
-                                               "Wheel Diameter",
-                                               "Profile Height",
-                                               "Tire Diameter",
-                                               "Circumf.",
-                                               "Rolling Radius",
-                                               "Tire Height",
-                                               "Rolling Circumf."};
-    std::vector<std::vector<std::string>> panel(1, std::vector<std::string>(std::begin(captions),
-                                                                            std::end(captions)));
+    static constexpr const char *captions[] = {
+        "",         "Wheel Diameter", "Profile Height", "Tire Diameter",
+        "Circumf.", "Rolling Radius", "Tire Height",    "Rolling Circumf."};
+    std::vector<std::vector<std::string>> panel(
+        1, std::vector<std::string>(std::begin(captions), std::end(captions)));
     const std::pair<const char *, const std::array<std::string, kTyreFigureCount> *> tyreRows[] = {
         {"A", &form.tyreFields.a}, {"B", &form.tyreFields.b}, {"Diff.", &form.tyreFields.diff}};
     for (const auto &[label, fields] : tyreRows) {
@@ -105,11 +100,18 @@ void printText(std::ostream &out, const TForm_Main &form) {
 }
 
 void printCsv(std::ostream &out, const TForm_Main &form) {
+    // Built whole and written at once: thousands of small writes to a synced
+    // stream cost more than the calculations.
+    std::string csv;
     for (const auto &row : visibleGrid(form.G)) {
-        for (std::size_t c = 0; c < row.size(); ++c)
-            out << (c ? "," : "") << CsvField(row[c]);
-        out << "\r\n";
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c)
+                csv += ',';
+            csv += CsvField(row[c]);
+        }
+        csv += "\r\n";
     }
+    out << csv;
 }
 
 } // namespace
@@ -210,16 +212,26 @@ int StartEntry(TForm_Main &form, const ShowOptions &options, std::string_view co
         // The entry's category fills the entry list; the entry is then chosen
         // from it. With --default-tyre the list holds the focus and the box is
         // ticked, so the load applies the entry's default tyre.
-        static constexpr void (TForm_Main::*fills[])() = {
-            &TForm_Main::Append_Models, &TForm_Main::Append_Gearboxes,
-            &TForm_Main::Append_Specific_Models, &TForm_Main::Append_Sport_Models};
         const auto index = static_cast<std::size_t>(entry - kEntries.data());
         for (std::size_t c = 0; c < kCategories.size(); ++c) {
             const auto first =
                 static_cast<std::size_t>(kCategories[c].entries.data() - kEntries.data());
-            if (index >= first && index < first + kCategories[c].entries.size()) {
-                form.combo(Combo::Vehicle_Gearbox).Text = kCategories[c].text;
-                (form.*fills[c])();
+            if (index < first || index >= first + kCategories[c].entries.size())
+                continue;
+            form.combo(Combo::Vehicle_Gearbox).Text = kCategories[c].text;
+            switch (c) {
+            case 0:
+                form.Append_Models();
+                break;
+            case 1:
+                form.Append_Gearboxes();
+                break;
+            case 2:
+                form.Append_Specific_Models();
+                break;
+            default:
+                form.Append_Sport_Models();
+                break;
             }
         }
         ComboBox &models = form.combo(Combo::Models);
