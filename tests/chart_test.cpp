@@ -190,7 +190,8 @@ TEST_F(ChartFigures, LinesRunFromStandstillToTheTopOfTheRpmList) {
     EXPECT_EQ(first.points.back().speedA, "61.6");
     // An engine speed above the list stretches the lines to it.
     TypeText(form, "rpm", "8200");
-    const ChartGear &stretched = only("JB0 000").gears.front();
+    const ChartRow stretchedRow = only("JB0 000");
+    const ChartGear &stretched = stretchedRow.gears.front();
     EXPECT_EQ(stretched.points.back().rpmText, "8500");
     EXPECT_EQ(stretched.points[16].rpmText, "8000");
     EXPECT_EQ(stretched.points[17].rpmText, "8200");
