@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 
 namespace drivolan::ui {
 namespace {
@@ -19,6 +21,38 @@ QString cellText(const QAbstractItemModel *model, int row, int column) {
         return {};
     return model->index(row, column).data().toString();
 }
+
+// Draws a data cell as a string grid does: its text clipped to the cell, on
+// the highlight when selected, and a focus frame on the current cell. Every
+// event repaints some seven hundred cells; the general delegate lays out
+// icons, check marks and elided text for each, which costs several times more.
+class TextCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty()) {
+            painter->setPen(
+                option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+            painter->drawText(option.rect.adjusted(2, 0, -1, 0),
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        }
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.backgroundColor =
+                option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
+            const QWidget *widget = option.widget;
+            (widget ? widget->style() : QApplication::style())
+                ->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+    }
+};
 
 // A header that draws fixed cells: for a column, its cells in rows 0 and 1;
 // for a row, its cell in column 0.
@@ -100,6 +134,7 @@ GridView::GridView(QWidget *parent) : QTableView(parent), corner_(new FixedCorne
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    setItemDelegate(new TextCellDelegate(this));
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
