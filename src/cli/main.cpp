@@ -4,14 +4,10 @@
 //   chart ENTRY INDEX... the gear chart of some of its rows as CSV, JSON or PNG
 //   replay [FILE]        a script of user actions, with JSON dumps of the state
 #include <CLI/CLI.hpp>
+#include <dlfcn.h>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-
-#ifdef DRIVOLAN_CHART_PICTURE
-#include <QGuiApplication>
-
-#include "ui/chart_picture.h"
-#endif
 
 #include "cli/commands.h"
 #include "core/events.h"
@@ -19,23 +15,23 @@
 
 namespace {
 
-// The chart's picture, drawn as the window draws it, without any display.
+// The chart's picture comes from a module beside the program, loaded only
+// here, so that the other commands start without loading Qt.
 std::string writeChartPicture(const drivolan::Chart &chart, const std::string &path) {
-#ifdef DRIVOLAN_CHART_PICTURE
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "drivolan-cli";
-    char *argv[] = {name, nullptr};
-    const QGuiApplication app(argc, argv);
-    if (!drivolan::ui::ChartImage(chart, QSize(1100, 640))
-             .save(QString::fromStdString(path), "PNG"))
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return "cannot find the program's folder: " + error.message();
+    const std::string module = (program.parent_path() / "drivolan_chart_png.so").string();
+    void *handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        return std::string("this build draws no pictures: ") + dlerror();
+    using Write = bool (*)(const drivolan::Chart *, const char *);
+    const auto write = reinterpret_cast<Write>(dlsym(handle, "drivolan_write_chart_png"));
+    // The module stays loaded: Qt keeps state until the process ends.
+    if (!write || !write(&chart, path.c_str()))
         return "cannot write '" + path + "'";
     return {};
-#else
-    (void)chart;
-    (void)path;
-    return "this build draws no pictures";
-#endif
 }
 
 using drivolan::IsUsableSeparator;
@@ -84,8 +80,9 @@ int main(int argc, char **argv) {
     const std::map<std::string, int> lengths{{"cm", 0}, {"in", 1}, {"mm", 2}};
     showCommand->add_option("--length", show.length, "cm, in or mm")
         ->transform(CLI::CheckedTransformer(lengths));
-    showCommand->add_option("--sort", show.sort,
-                            "Sort key: 0 to 14 or its caption, such as \"1-st Gear Speed\"")
+    showCommand
+        ->add_option("--sort", show.sort,
+                     "Sort key: 0 to 14 or its caption, such as \"1-st Gear Speed\"")
         ->capture_default_str();
     showCommand->add_flag("--descending", show.descending, "Descending order");
     showCommand->add_option("--decimal-separator", showSeparator, "Default: the user's locale")
@@ -124,8 +121,7 @@ int main(int argc, char **argv) {
     CLI::App *replayCommand =
         app.add_subcommand("replay", "Perform a script of user actions and print dumps");
     replayCommand->add_option("FILE", replayFile, "The script; standard input when not given");
-    replayCommand->add_option("--decimal-separator", replaySeparator,
-                              "Default: the user's locale")
+    replayCommand->add_option("--decimal-separator", replaySeparator, "Default: the user's locale")
         ->check(checkSeparator);
 
     try {
