@@ -211,6 +211,21 @@ TEST(Show, OptionsAndFormats) {
     EXPECT_EQ(dump["G"]["RowCount"], 113);
 }
 
+// The picture comes from a module that the program loads beside it.
+TEST(Chart, WritesAPngPicture) {
+#ifndef DRIVOLAN_CHART_MODULE
+    GTEST_SKIP() << "built without the window, so without the picture module";
+#endif
+    const std::string path =
+        testing::TempDir() + "drivolan_chart_" + std::to_string(getpid()) + ".png";
+    const CliRun run = cli("chart JB0 \"JB0 000\" --format png --output " + path);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ifstream picture(path, std::ios::binary);
+    std::string signature(8, '\0');
+    picture.read(signature.data(), 8);
+    EXPECT_EQ(signature, "\x89PNG\r\n\x1a\n");
+}
+
 TEST(Show, ExitStatuses) {
     const CliRun unknown = cli("show X99");
     EXPECT_EQ(unknown.status, 2);
