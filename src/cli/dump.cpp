@@ -14,13 +14,29 @@ std::string DumpLine(const nlohmann::ordered_json &value) {
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+namespace {
+
+// A text matrix as an array of rows, each an array of its cells' texts.
+template <typename Store> nlohmann::ordered_json rowsOf(const Store &store) {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    for (int row = 0; row < Store::kRows; ++row) {
+        nlohmann::ordered_json line = nlohmann::ordered_json::array();
+        for (int column = 0; column < Store::kColumns; ++column)
+            line.push_back(store.at(column, row));
+        rows.push_back(std::move(line));
+    }
+    return rows;
+}
+
+} // namespace
+
 nlohmann::ordered_json Dump(const TForm_Main &form) {
     using json = nlohmann::ordered_json;
     json out;
     out["focus"] = form.focus.empty() ? json(nullptr) : json(form.focus);
     for (const Combo c : {Combo::Vehicle_Gearbox, Combo::Models})
         out[std::string(kComboNames[static_cast<int>(c)])] = {{"text", form.combo(c).Text},
-                                                               {"items", form.combo(c).Items}};
+                                                              {"items", form.combo(c).Items}};
     for (const Combo c : {Combo::Width, Combo::Profile, Combo::Wheel, Combo::Width_2,
                           Combo::Profile_2, Combo::Wheel_2, Combo::rpm})
         out[std::string(kComboNames[static_cast<int>(c)])] = form.combo(c).Text;
@@ -44,22 +60,8 @@ nlohmann::ordered_json Dump(const TForm_Main &form) {
                      {"grid_skin", ColorText(form.colors.grid_skin)},
                      {"skin_text", ColorText(form.colors.skin_text)}};
     out["GridLineWidth"] = form.G.GridLineWidth;
-    json cells = json::array();
-    for (int row = 0; row < Grid::kRows; ++row) {
-        json line = json::array();
-        for (int column = 0; column < Grid::kColumns; ++column)
-            line.push_back(form.G.at(column, row));
-        cells.push_back(std::move(line));
-    }
-    out["G"] = {{"RowCount", form.G.RowCount}, {"Cells", std::move(cells)}};
-    json view = json::array();
-    for (int row = 0; row < ViewBuffer::kRows; ++row) {
-        json line = json::array();
-        for (int column = 0; column < ViewBuffer::kColumns; ++column)
-            line.push_back(form.Gear_View.at(column, row));
-        view.push_back(std::move(line));
-    }
-    out["Gear_View"] = std::move(view);
+    out["G"] = {{"RowCount", form.G.RowCount}, {"Cells", rowsOf(form.G)}};
+    out["Gear_View"] = rowsOf(form.Gear_View);
     return out;
 }
 
