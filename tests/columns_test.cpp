@@ -23,7 +23,8 @@ struct OneRow {
     }
 };
 
-const std::array<std::string, 8> kJB0_000 = {"", "39/11", "33/16", "33/25", "28/31", "", "", "58/15"};
+const std::array<std::string, 8> kJB0_000 = {"",      "39/11", "33/16", "33/25",
+                                             "28/31", "",      "",      "58/15"};
 
 TEST(GearRatios, RowJB0_000InTheThreeModes) {
     OneRow row(kJB0_000);
@@ -48,15 +49,17 @@ TEST_P(RatioOfACell, ToThreeDecimalsTiesToEven) {
     EXPECT_EQ(row.ratios(kGearRatio)[1], GetParam().want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cells, RatioOfACell,
-    testing::Values(CellCase{"Plain", "39/11", "3.545"}, CellCase{"TieDown", "33/16", "2.062"},
-                    CellCase{"Final", "58/15", "3.867"}, CellCase{"TieDownAgain", "57/16", "3.562"},
-                    CellCase{"TieUp", "39/16", "2.438"}, CellCase{"TrailingBlank", "34/9 ", "3.778"},
-                    CellCase{"FourCharacters", "37/9", "4.111"},
-                    CellCase{"SubstituteFinal", " 1/1 ", "1"},
-                    CellCase{"DecimalUnchanged", "3.6", "3.6"}),
-    [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cells, RatioOfACell,
+                         testing::Values(CellCase{"Plain", "39/11", "3.545"},
+                                         CellCase{"TieDown", "33/16", "2.062"},
+                                         CellCase{"Final", "58/15", "3.867"},
+                                         CellCase{"TieDownAgain", "57/16", "3.562"},
+                                         CellCase{"TieUp", "39/16", "2.438"},
+                                         CellCase{"TrailingBlank", "34/9 ", "3.778"},
+                                         CellCase{"FourCharacters", "37/9", "4.111"},
+                                         CellCase{"SubstituteFinal", " 1/1 ", "1"},
+                                         CellCase{"DecimalUnchanged", "3.6", "3.6"}),
+                         [](const auto &info) { return info.param.name; });
 
 TEST(GearRatios, AbsoluteRatioRoundsTiesToEven) {
     // JB1 150: third gear 37/28 with final drive 56/16 is exactly 4.625.
@@ -136,27 +139,26 @@ TEST_P(SpeedsOfJB0_000, InEachUnit) {
     EXPECT_EQ(row.grid.at(33, 2), "195 / 50 / 15");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Units, SpeedsOfJB0_000,
-    testing::Values(SpeedCase{"kmh",
-                              kKmh,
-                              {{{"23.1", "24.3", "+1.2"},
-                                {"39.7", "41.8", "+2.1"},
-                                {"62.1", "65.4", "+3.3"},
-                                {"90.7", "95.5", "+4.8"}}}},
-                    SpeedCase{"ms",
-                              kMs,
-                              {{{"6.42", "6.75", "+0.33"},
-                                {"11.03", "11.61", "+0.58"},
-                                {"17.25", "18.17", "+0.92"},
-                                {"25.19", "26.53", "+1.33"}}}},
-                    SpeedCase{"mph",
-                              kMph,
-                              {{{"14.4", "15.1", "+0.7"},
-                                {"24.7", "26", "+1.3"},
-                                {"38.6", "40.6", "+2.1"},
-                                {"56.4", "59.3", "+3"}}}}),
-    [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Units, SpeedsOfJB0_000,
+                         testing::Values(SpeedCase{"kmh",
+                                                   kKmh,
+                                                   {{{"23.1", "24.3", "+1.2"},
+                                                     {"39.7", "41.8", "+2.1"},
+                                                     {"62.1", "65.4", "+3.3"},
+                                                     {"90.7", "95.5", "+4.8"}}}},
+                                         SpeedCase{"ms",
+                                                   kMs,
+                                                   {{{"6.42", "6.75", "+0.33"},
+                                                     {"11.03", "11.61", "+0.58"},
+                                                     {"17.25", "18.17", "+0.92"},
+                                                     {"25.19", "26.53", "+1.33"}}}},
+                                         SpeedCase{"mph",
+                                                   kMph,
+                                                   {{{"14.4", "15.1", "+0.7"},
+                                                     {"24.7", "26", "+1.3"},
+                                                     {"38.6", "40.6", "+2.1"},
+                                                     {"56.4", "59.3", "+3"}}}}),
+                         [](const auto &info) { return info.param.name; });
 
 TEST(Speeds, EqualTyresAndEqualTextsLeaveTheDifferenceEmpty) {
     OneRow row(kJB0_000);
@@ -212,21 +214,19 @@ INSTANTIATE_TEST_SUITE_P(
                  {"38.1 cm.", "11.28 cm.", "60.65 cm.", "190.54 cm.", "29.5 cm.", "59.82 cm.",
                   "185.35 cm."},
                  {"", "+1.53 cm.", "+3.05 cm.", "+9.58 cm.", "+1.48 cm.", "+3 cm.", "+9.32 cm."}},
-        TyreCase{"in",
-                 1,
-                 {"15 in.", "3.84 in.", "22.68 in.", "71.25 in.", "11.03 in.", "22.37 in.",
-                  "69.31 in."},
-                 {"15 in.", "4.44 in.", "23.88 in.", "75.02 in.", "11.62 in.", "23.56 in.",
-                  "72.98 in."},
-                 {"", "+0.6 in.", "+1.2 in.", "+3.77 in.", "+0.59 in.", "+1.19 in.", "+3.67 in."}},
+        TyreCase{
+            "in",
+            1,
+            {"15 in.", "3.84 in.", "22.68 in.", "71.25 in.", "11.03 in.", "22.37 in.", "69.31 in."},
+            {"15 in.", "4.44 in.", "23.88 in.", "75.02 in.", "11.62 in.", "23.56 in.", "72.98 in."},
+            {"", "+0.6 in.", "+1.2 in.", "+3.77 in.", "+0.59 in.", "+1.19 in.", "+3.67 in."}},
         TyreCase{"mm",
                  2,
                  {"381 mm.", "97.5 mm.", "576 mm.", "1809.6 mm.", "280.2 mm.", "568.2 mm.",
                   "1760.3 mm."},
                  {"381 mm.", "112.8 mm.", "606.5 mm.", "1905.4 mm.", "295 mm.", "598.2 mm.",
                   "1853.5 mm."},
-                 {"", "+15.3 mm.", "+30.5 mm.", "+95.8 mm.", "+14.8 mm.", "+30 mm.",
-                  "+93.2 mm."}}),
+                 {"", "+15.3 mm.", "+30.5 mm.", "+95.8 mm.", "+14.8 mm.", "+30 mm.", "+93.2 mm."}}),
     [](const auto &info) { return info.param.name; });
 
 TEST(TyrePanel, SwappedTyresChangeEverySignAndEqualTyresLeaveTheRowEmpty) {
@@ -239,8 +239,8 @@ TEST(TyrePanel, SwappedTyresChangeEverySignAndEqualTyresLeaveTheRowEmpty) {
 }
 
 TEST(TyrePanel, HalvesRoundTiesToEvenAndSignsFollowTheDiameter) {
-    const std::string w125 = "125", p25 = "25", p15 = "15", r12 = "12", w205 = "205",
-                      w155 = "155", p20 = "20";
+    const std::string w125 = "125", p25 = "25", p15 = "15", r12 = "12", w205 = "205", w155 = "155",
+                      p20 = "20";
     TyreFields fields;
     TiresSize(fields, {w125, p25, r12}, {w125, p15, r12}, 0, '.');
     EXPECT_EQ(fields.a[kRollingRadius], "17.86 cm.");

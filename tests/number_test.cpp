@@ -24,20 +24,20 @@ TEST_P(ReadNumberAccepts, Value) {
     EXPECT_EQ(ReadNumber(c.text, c.separator), c.want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ReadNumberAccepts,
-    testing::Values(ReadCase{"BlanksAround", "  12  ", '.', 12}, ReadCase{"PlusSign", "+5", '.', 5},
-                    ReadCase{"MinusSign", "-2.5", '.', -2.5L},
-                    ReadCase{"TrailingSeparator", "4.", '.', 4},
-                    ReadCase{"LeadingSeparator", ".5", '.', 0.5L},
-                    ReadCase{"SeparatorAlone", ".", '.', 0},
-                    ReadCase{"Exponent", "1e3", '.', 1000},
-                    ReadCase{"SignedExponent", "25E-1", '.', 2.5L},
-                    ReadCase{"CommaSeparator", "3,5", ',', 3.5L},
-                    ReadCase{"MinusZero", "-0", '.', 0},
-                    ReadCase{"Fraction", "0.1", '.', 1 / 10.0L},
-                    ReadCase{"TinyUnderflowsToZero", "1e-6000", '.', 0}),
-    [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Texts, ReadNumberAccepts,
+                         testing::Values(ReadCase{"BlanksAround", "  12  ", '.', 12},
+                                         ReadCase{"PlusSign", "+5", '.', 5},
+                                         ReadCase{"MinusSign", "-2.5", '.', -2.5L},
+                                         ReadCase{"TrailingSeparator", "4.", '.', 4},
+                                         ReadCase{"LeadingSeparator", ".5", '.', 0.5L},
+                                         ReadCase{"SeparatorAlone", ".", '.', 0},
+                                         ReadCase{"Exponent", "1e3", '.', 1000},
+                                         ReadCase{"SignedExponent", "25E-1", '.', 2.5L},
+                                         ReadCase{"CommaSeparator", "3,5", ',', 3.5L},
+                                         ReadCase{"MinusZero", "-0", '.', 0},
+                                         ReadCase{"Fraction", "0.1", '.', 1 / 10.0L},
+                                         ReadCase{"TinyUnderflowsToZero", "1e-6000", '.', 0}),
+                         [](const auto &info) { return info.param.name; });
 
 struct RejectCase {
     const char *name;
@@ -67,11 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"InnerBlank", "1 2", '.'}, RejectCase{"ExponentWithoutDigits", "1e", '.'},
         RejectCase{"ExponentSignWithoutDigits", "5E+", '.'},
         RejectCase{"CommaWithFullStop", "3,5", '.'}, RejectCase{"FullStopWithComma", "3.5", ','},
-        RejectCase{"Tab", "\t1", '.'}, RejectCase{"Nan", "nan", '.'},
-        RejectCase{"Inf", "inf", '.'}, RejectCase{"Overflow", "1e5000", '.'},
-        RejectCase{"HugeDigits", std::string(100000, '9'), '.'},
-        RejectCase{"Letters", "19x", '.'}, RejectCase{"ToothCounts", "39/11", '.'},
-        RejectCase{"NotUtf8", "1\xff", '.'}, RejectCase{"Nul", std::string("1\0", 2), '.'}),
+        RejectCase{"Tab", "\t1", '.'}, RejectCase{"Nan", "nan", '.'}, RejectCase{"Inf", "inf", '.'},
+        RejectCase{"Overflow", "1e5000", '.'},
+        RejectCase{"HugeDigits", std::string(100000, '9'), '.'}, RejectCase{"Letters", "19x", '.'},
+        RejectCase{"ToothCounts", "39/11", '.'}, RejectCase{"NotUtf8", "1\xff", '.'},
+        RejectCase{"Nul", std::string("1\0", 2), '.'}),
     [](const auto &info) { return info.param.name; });
 
 TEST(ErrorBoxText, AppendsAFullStopAfterALetterOrDigit) {

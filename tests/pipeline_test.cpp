@@ -253,9 +253,9 @@ TEST_F(Window, IdentificationPictures) {
         SelectItem(form, "ListBox_Select_Gearbox", item);
         return form.visiblePicture();
     };
-    EXPECT_EQ(pictureOf(9), 1);  // JC7 shows the JC5 picture
-    EXPECT_EQ(pictureOf(5), 0);  // JB1 shows the JB picture
-    EXPECT_EQ(pictureOf(15), 4); // UN1
+    EXPECT_EQ(pictureOf(9), 1);   // JC7 shows the JC5 picture
+    EXPECT_EQ(pictureOf(5), 0);   // JB1 shows the JB picture
+    EXPECT_EQ(pictureOf(15), 4);  // UN1
     EXPECT_EQ(pictureOf(11), -1); // JH3: none, nothing of UN1 stays
     EXPECT_EQ(pictureOf(3), -1);
     EXPECT_EQ(pictureOf(24), -1);

@@ -8,7 +8,9 @@ namespace {
 // The seven figures of one tyre, each a whole number of length units kept as a double.
 using Figures = std::array<double, kTyreFigureCount>;
 
-double whole(Num x) { return static_cast<double>(RoundInt(x)); }
+double whole(Num x) {
+    return static_cast<double>(RoundInt(x));
+}
 
 Figures tyreFigures(const TyreTexts &tyre, Num scale, char separator) {
     constexpr Num pi = std::numbers::pi_v<Num>;
@@ -75,9 +77,9 @@ void TiresSize(TyreFields &fields, const TyreTexts &tyreA, const TyreTexts &tyre
     const Num sign = static_cast<Num>(b[kTireDiameter]) - static_cast<Num>(a[kTireDiameter]);
     for (const int i :
          {kTireDiameter, kCircumference, kRollingRadius, kTireHeight, kRollingCircumference}) {
-        fields.diff[i] = sign == 0 ? std::string()
-                                   : difference(a[i], b[i], sign > 0, unit.decimals, suffix,
-                                                separator);
+        fields.diff[i] = sign == 0
+                             ? std::string()
+                             : difference(a[i], b[i], sign > 0, unit.decimals, suffix, separator);
     }
 }
 

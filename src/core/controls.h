@@ -8,11 +8,28 @@
 
 namespace drivolan {
 
-enum class Combo { Vehicle_Gearbox, Models, Width, Profile, Wheel, Width_2, Profile_2, Wheel_2, rpm };
+enum class Combo {
+    Vehicle_Gearbox,
+    Models,
+    Width,
+    Profile,
+    Wheel,
+    Width_2,
+    Profile_2,
+    Wheel_2,
+    rpm
+};
 inline constexpr int kComboCount = 9;
 inline constexpr std::array<std::string_view, kComboCount> kComboNames = {
-    "ComboBox_Vehicle_Gearbox", "ComboBox_Models", "Width",     "Profile", "Wheel",
-    "Width_2",                  "Profile_2",       "Wheel_2",   "rpm"};
+    "ComboBox_Vehicle_Gearbox",
+    "ComboBox_Models",
+    "Width",
+    "Profile",
+    "Wheel",
+    "Width_2",
+    "Profile_2",
+    "Wheel_2",
+    "rpm"};
 
 enum class Radio { km_h_m_s, GearRatio_GearRatioNumber, cm_in_mm, Sort, AD, Skin };
 inline constexpr int kRadioCount = 6;
@@ -27,9 +44,13 @@ inline constexpr std::array<std::string_view, 2> kCheckNames = {"CheckBox_Defaul
                                                                 "CheckBox_Grid"};
 
 enum class Button { Default_Tire_Size, Calculate, Clear, Exit, About, AB, BA };
-inline constexpr std::array<std::string_view, 7> kButtonNames = {
-    "BitBtn_Default_Tire_Size", "BitBtn_Calculate", "BitBtn_Clear", "BitBtn_Exit",
-    "BitBtn_About",             "BitBtn_AB",        "BitBtn_BA"};
+inline constexpr std::array<std::string_view, 7> kButtonNames = {"BitBtn_Default_Tire_Size",
+                                                                 "BitBtn_Calculate",
+                                                                 "BitBtn_Clear",
+                                                                 "BitBtn_Exit",
+                                                                 "BitBtn_About",
+                                                                 "BitBtn_AB",
+                                                                 "BitBtn_BA"};
 
 // A panel laid beside a radio button as its caption; a click selects the item.
 struct CaptionPanel {
@@ -110,8 +131,7 @@ inline constexpr std::array<std::string_view, 25> kGearboxListItems = {
     "21      6    PA0     -.---      14", "22      6    PF6     -.---      26",
     "23.     6    PK4     2.400      20", "24.     6    TL4     -.---      42",
     "25.     6    TL8     -.---       3"};
-inline constexpr std::array<int, 25> kGearboxListPictures = {0, 0,  0,  -1, -1, 0,  0,  0,  1,
-                                                             1, -1, -1, -1, 2,  3,  4,  5,  6,
-                                                             -1, -1, -1, -1, -1, -1, -1};
+inline constexpr std::array<int, 25> kGearboxListPictures = {
+    0, 0, 0, -1, -1, 0, 0, 0, 1, 1, -1, -1, -1, 2, 3, 4, 5, 6, -1, -1, -1, -1, -1, -1, -1};
 
 } // namespace drivolan

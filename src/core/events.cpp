@@ -5,20 +5,27 @@
 namespace drivolan {
 namespace {
 
-template <typename Enum, typename Names> std::optional<Enum> findName(const Names &names, std::string_view name) {
+template <typename Enum, typename Names>
+std::optional<Enum> findName(const Names &names, std::string_view name) {
     const auto it = std::find(names.begin(), names.end(), name);
     if (it == names.end())
         return std::nullopt;
     return static_cast<Enum>(it - names.begin());
 }
 
-[[noreturn]] void refuse(std::string message) { throw ActionError(message); }
+[[noreturn]] void refuse(std::string message) {
+    throw ActionError(message);
+}
 
 } // namespace
 
-std::optional<Combo> FindCombo(std::string_view name) { return findName<Combo>(kComboNames, name); }
+std::optional<Combo> FindCombo(std::string_view name) {
+    return findName<Combo>(kComboNames, name);
+}
 
-std::optional<Radio> FindRadio(std::string_view name) { return findName<Radio>(kRadioNames, name); }
+std::optional<Radio> FindRadio(std::string_view name) {
+    return findName<Radio>(kRadioNames, name);
+}
 
 const CaptionPanel *FindCaptionPanel(std::string_view name) {
     for (const CaptionPanel &panel : kCaptionPanels)

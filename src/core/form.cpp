@@ -106,10 +106,18 @@ void TForm_Main::fillCategory(const Category &category) {
         models.Items.emplace_back(entry.listEntry);
 }
 
-void TForm_Main::Append_Models() { fillCategory(kCategories[0]); }
-void TForm_Main::Append_Gearboxes() { fillCategory(kCategories[1]); }
-void TForm_Main::Append_Specific_Models() { fillCategory(kCategories[2]); }
-void TForm_Main::Append_Sport_Models() { fillCategory(kCategories[3]); }
+void TForm_Main::Append_Models() {
+    fillCategory(kCategories[0]);
+}
+void TForm_Main::Append_Gearboxes() {
+    fillCategory(kCategories[1]);
+}
+void TForm_Main::Append_Specific_Models() {
+    fillCategory(kCategories[2]);
+}
+void TForm_Main::Append_Sport_Models() {
+    fillCategory(kCategories[3]);
+}
 
 void TForm_Main::ComboBox_Vehicle_GearboxChange() {
     const std::string &category = text(Combo::Vehicle_Gearbox);
@@ -231,7 +239,9 @@ void TForm_Main::TiresSize() {
     drivolan::TiresSize(tyreFields, tyreA(), tyreB(), itemIndex(Radio::cm_in_mm), DecimalSeparator);
 }
 
-void TForm_Main::TiresAndRPM() { drivolan::TiresAndRPM(G, text(Combo::rpm), tyreA()); }
+void TForm_Main::TiresAndRPM() {
+    drivolan::TiresAndRPM(G, text(Combo::rpm), tyreA());
+}
 
 void TForm_Main::GearRatios() {
     drivolan::GearRatios(Gear_View, G, itemIndex(Radio::GearRatio_GearRatioNumber),
@@ -293,7 +303,9 @@ void TForm_Main::BitBtn_AboutClick() {
     PageControl1 = PageControl1 == kTabAbout ? kTabGearboxes : kTabAbout;
 }
 
-void TForm_Main::BitBtn_ExitClick() { closed = true; }
+void TForm_Main::BitBtn_ExitClick() {
+    closed = true;
+}
 
 void TForm_Main::ButtonClick(Button b) {
     switch (b) {
@@ -344,7 +356,9 @@ void TForm_Main::Set_Colors(Rgb SkinColor, Rgb GridSkinColor, Rgb SkinTextColor)
     colors = {SkinColor, GridSkinColor, SkinTextColor};
 }
 
-void TForm_Main::Set_Grid() { G.GridLineWidth = CheckBox_Grid ? 1 : 0; }
+void TForm_Main::Set_Grid() {
+    G.GridLineWidth = CheckBox_Grid ? 1 : 0;
+}
 
 void TForm_Main::Gearbox_Select() {
     pictureVisible.fill(false);

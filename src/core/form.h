@@ -106,8 +106,8 @@ public:
     void Append_Specific_Models();
     void Append_Sport_Models();
     void ComboBox_Models_Select();
-    void Gearbox(GearString GBox, std::string_view GIndex, std::string_view GCapacity, int N,
-                 int W, int P, int D, int T);
+    void Gearbox(GearString GBox, std::string_view GIndex, std::string_view GCapacity, int N, int W,
+                 int P, int D, int T);
     void Calculate_All();
 
     // --- Grid layout ----------------------------------------------------------

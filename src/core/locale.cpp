@@ -14,7 +14,8 @@ char LocaleDecimalSeparator() {
     if (locale == static_cast<locale_t>(nullptr))
         return '.';
     const char *radix = nl_langinfo_l(RADIXCHAR, locale);
-    const char separator = radix != nullptr && radix[0] != '\0' && radix[1] == '\0' ? radix[0] : '.';
+    const char separator =
+        radix != nullptr && radix[0] != '\0' && radix[1] == '\0' ? radix[0] : '.';
     freelocale(locale);
     return IsUsableSeparator(separator) ? separator : '.';
 }

@@ -18,7 +18,8 @@ inline constexpr std::string_view kSortCaptions[kSortKeyCount] = {
     "5-th Gear Ratio", "5-th Gear Speed", "6-st Gear Ratio", "6-st Gear Speed", "Final Gear Ratio"};
 
 // The table column whose cells give each sort key.
-inline constexpr int kSortColumns[kSortKeyCount] = {0, 1, 3, 13, 4, 14, 5, 15, 6, 16, 7, 17, 8, 18, 9};
+inline constexpr int kSortColumns[kSortKeyCount] = {0, 1,  3, 13, 4, 14, 5, 15,
+                                                    6, 16, 7, 17, 8, 18, 9};
 
 // Fills columns 12 to 18 of rows 1 to num with the overall ratio of the gear in
 // columns 2 to 8 (1 / (gear x final drive), five decimals).
