@@ -211,6 +211,21 @@ void writeRow(GearString &table, int row, const RowTexts &texts) {
     table.at(10, row).clear();
 }
 
+// Fills a block's rows in stored order, each from its entry and, where the
+// entry is marked, from the next line of the full list; a full row that no
+// entry marks is a fault.
+template <typename FillRow>
+void fillRows(std::string_view rowsText, std::string_view fullText, FillRow fillRow) {
+    Scanner rows(rowsText, ',');
+    Scanner full(fullText, '\n');
+    Record record;
+    int row = 0;
+    while (rows.next(record))
+        fillRow(nextRow(row), record, full);
+    if (full.next(record))
+        throw DataError("no row is marked for the full row " + quoted(record.text));
+}
+
 // Checks the row number that opens a full row against the marker's place.
 void expectRowNumber(const Token &t, int row, const std::string &index) {
     if (t.kind != Kind::Word || t.text != std::to_string(row))
@@ -232,15 +247,9 @@ public:
         if (block_.gears < 4 || block_.gears > 6)
             throw DataError("gears must be 4, 5 or 6");
         readSets();
-        Scanner rows(block_.rows, ',');
-        Scanner full(block_.full, '\n');
-        Record record;
-        int row = 0;
-        while (rows.next(record))
-            fillRow(nextRow(row), record, full);
-        if (full.next(record))
-            throw DataError("no row is marked for the full row \"" + std::string(record.text) +
-                            "\"");
+        fillRows(block_.rows, block_.full, [this](int row, const Record &entry, Scanner &full) {
+            fillRow(row, entry, full);
+        });
         for (int s = 0; s < setCount_; ++s)
             if (!sets_[s].used)
                 throw DataError("gear set " + std::string(sets_[s].name) + " is not used");
@@ -364,15 +373,9 @@ public:
         : tables_(tables), block_(block), table_(table(tables, block.key)) {}
 
     void run() {
-        Scanner rows(block_.rows, ',');
-        Scanner full(block_.full, '\n');
-        Record record;
-        int row = 0;
-        while (rows.next(record))
-            fillRow(nextRow(row), record, full);
-        if (full.next(record))
-            throw DataError("no row is marked for the full row \"" + std::string(record.text) +
-                            "\"");
+        fillRows(block_.rows, block_.full, [this](int row, const Record &entry, Scanner &full) {
+            fillRow(row, entry, full);
+        });
     }
 
 private:
