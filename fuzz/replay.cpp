@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "calc/number.h"
-#include "cli/dump.h"
-#include "cli/script.h"
+#include "script/dump.h"
+#include "script/script.h"
 #include "core/events.h"
 #include "started_window.h"
 

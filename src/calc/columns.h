@@ -9,7 +9,7 @@
 #include <string>
 
 #include "calc/number.h"
-#include "core/stores.h"
+#include "stores/stores.h"
 
 namespace drivolan {
 

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "core/stores.h"
+#include "stores/stores.h"
 
 namespace drivolan {
 

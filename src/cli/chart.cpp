@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
-#include "cli/dump.h"
+#include "script/dump.h"
 
 namespace drivolan {
 namespace {

@@ -3,8 +3,8 @@
 
 #include "calc/number.h"
 #include "cli/commands.h"
-#include "cli/dump.h"
-#include "cli/script.h"
+#include "script/dump.h"
+#include "script/script.h"
 #include "core/events.h"
 
 namespace drivolan {

@@ -5,7 +5,7 @@
 
 #include "calc/number.h"
 #include "cli/commands.h"
-#include "cli/dump.h"
+#include "script/dump.h"
 #include "core/form.h"
 #include "order/order.h"
 

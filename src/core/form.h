@@ -22,7 +22,7 @@
 #include "catalogue/catalogue.h"
 #include "core/controls.h"
 #include "core/entries.h"
-#include "core/stores.h"
+#include "stores/stores.h"
 
 namespace drivolan {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/stores.h"
+#include "stores/stores.h"
 
 namespace drivolan {
 

@@ -4,7 +4,7 @@
 
 #include <QAbstractTableModel>
 
-#include "core/stores.h"
+#include "stores/stores.h"
 
 namespace drivolan::ui {
 

@@ -11,7 +11,7 @@
 
 #include <QTableView>
 
-#include "core/stores.h"
+#include "stores/stores.h"
 
 namespace drivolan::ui {
 

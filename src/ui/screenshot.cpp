@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "calc/number.h"
-#include "cli/script.h"
+#include "script/script.h"
 #include "core/events.h"
 #include "ui/main_window.h"
 

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QItemSelectionModel>
 
-#include "cli/dump.h"
+#include "script/dump.h"
 #include "core/events.h"
 #include "ui/chart_view.h"
 #include "ui/grid_view.h"

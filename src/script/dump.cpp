@@ -1,4 +1,4 @@
-#include "cli/dump.h"
+#include "script/dump.h"
 
 #include <cstdio>
 
