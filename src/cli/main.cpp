@@ -15,14 +15,29 @@
 
 namespace {
 
-// The chart's picture comes from a module beside the program, loaded only
-// here, so that the other commands start without loading Qt.
+// The chart picture module: in the private library folder of the installed
+// program, or beside the program in the build tree. Both are found from the
+// program's own place, never from the working folder or the environment.
+std::string chartModulePath(const std::filesystem::path &program) {
+    const std::filesystem::path folder = program.parent_path();
+    const std::filesystem::path installed = folder / DRIVOLAN_MODULE_DIR / "drivolan_chart_png.so";
+    const std::filesystem::path built = folder / "drivolan_chart_png.so";
+    std::error_code error;
+    return (std::filesystem::exists(installed, error) || !std::filesystem::exists(built, error)
+                ? installed
+                : built)
+        .lexically_normal()
+        .string();
+}
+
+// The chart's picture comes from a module loaded only here, so that the other
+// commands start without loading Qt.
 std::string writeChartPicture(const drivolan::Chart &chart, const std::string &path) {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
         return "cannot find the program's folder: " + error.message();
-    const std::string module = (program.parent_path() / "drivolan_chart_png.so").string();
+    const std::string module = chartModulePath(program);
     void *handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         return std::string("this build draws no pictures: ") + dlerror();
@@ -54,6 +69,7 @@ std::string checkSeparator(const std::string &text) {
 int main(int argc, char **argv) {
     CLI::App app{"Drivolan: gear ratios, road speeds and tyre geometry of manual gearboxes",
                  "drivolan-cli"};
+    app.set_version_flag("--version", "drivolan-cli v20120808");
     app.require_subcommand(1);
     const char localeSeparator = drivolan::LocaleDecimalSeparator();
 

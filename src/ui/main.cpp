@@ -1,6 +1,7 @@
 // drivolan: the desktop window. `--screenshot FILE.png [--replay FILE]
 // [--select-rows INDEX,...]` saves a picture of the window after the replay's
-// actions and the selection of grid rows instead of running it.
+// actions and the selection of grid rows instead of running it. --help and
+// --version work without a display.
 #include <QApplication>
 #include <QCommandLineParser>
 
@@ -18,44 +19,63 @@ bool isSet(const char *variable) {
     return value && *value;
 }
 
+// The options, read by `app`; --help and --version print and exit here.
+struct Options {
+    QCommandLineParser parser;
+    QCommandLineOption screenshot{QStringLiteral("screenshot"),
+                                  QStringLiteral("Save a picture of the window and exit."),
+                                  QStringLiteral("FILE.png")};
+    QCommandLineOption replay{QStringLiteral("replay"),
+                              QStringLiteral("Perform the actions of FILE first."),
+                              QStringLiteral("FILE")};
+    QCommandLineOption selectRows{
+        QStringLiteral("select-rows"),
+        QStringLiteral("Select the grid rows of these index keys, separated by commas."),
+        QStringLiteral("INDEX,...")};
+
+    explicit Options(const QCoreApplication &app) {
+        parser.setApplicationDescription(QStringLiteral("Manual gearbox catalogue and calculator"));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOption(screenshot);
+        parser.addOption(replay);
+        parser.addOption(selectRows);
+        parser.process(app);
+    }
+};
+
+void name(QCoreApplication &app) {
+    app.setApplicationName(QStringLiteral("Drivolan"));
+    app.setApplicationVersion(QStringLiteral("v20120808"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
+        // The options are still read, so --help and --version need no display.
+        QCoreApplication app(argc, argv);
+        name(app);
+        const Options options(app);
         std::cerr << "drivolan: no display found; run it under xvfb-run: xvfb-run -a drivolan\n";
         return 1;
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Drivolan"));
-    QApplication::setApplicationVersion(QStringLiteral("v20120808"));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Manual gearbox catalogue and calculator"));
-    parser.addHelpOption();
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Save a picture of the window and exit."),
-                                        QStringLiteral("FILE.png"));
-    const QCommandLineOption replay(QStringLiteral("replay"),
-                                    QStringLiteral("Perform the actions of FILE first."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption selectRows(
-        QStringLiteral("select-rows"),
-        QStringLiteral("Select the grid rows of these index keys, separated by commas."),
-        QStringLiteral("INDEX,..."));
-    parser.addOption(screenshot);
-    parser.addOption(replay);
-    parser.addOption(selectRows);
-    parser.process(app);
-    if ((parser.isSet(replay) || parser.isSet(selectRows)) && !parser.isSet(screenshot)) {
+    name(app);
+    QApplication::setDesktopFileName(QStringLiteral("org.drivolan.drivolan"));
+    const Options options(app);
+    const QCommandLineParser &parser = options.parser;
+    if ((parser.isSet(options.replay) || parser.isSet(options.selectRows)) &&
+        !parser.isSet(options.screenshot)) {
         std::cerr << "drivolan: --replay and --select-rows go with --screenshot\n";
         return 2;
     }
 
     drivolan::ui::MainWindow window(drivolan::LocaleDecimalSeparator());
     window.show();
-    if (parser.isSet(screenshot))
+    if (parser.isSet(options.screenshot))
         return drivolan::ui::TakeScreenshot(
-            window, parser.value(screenshot), parser.value(replay),
-            parser.value(selectRows).split(QLatin1Char(','), Qt::SkipEmptyParts));
+            window, parser.value(options.screenshot), parser.value(options.replay),
+            parser.value(options.selectRows).split(QLatin1Char(','), Qt::SkipEmptyParts));
     return QApplication::exec();
 }

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the build folder, unpacks it into a temporary
+# root as `dpkg -i` would place it, and checks what a user gets: every file in
+# its place, the dependencies found from the binaries, valid desktop files and
+# manual pages, and both programs starting from the unpacked root.
+#   package_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1 source=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack -G DEB"; }
+package=$(ls "$work"/out/drivolan_*.deb)
+dpkg-deb -x "$package" "$work/root"
+root=$work/root
+
+app=org.drivolan.drivolan
+for file in \
+  usr/bin/drivolan \
+  usr/bin/drivolan-cli \
+  usr/lib/drivolan/drivolan_chart_png.so \
+  usr/share/applications/$app.desktop \
+  usr/share/metainfo/$app.metainfo.xml \
+  usr/share/icons/hicolor/scalable/apps/$app.svg \
+  usr/share/icons/hicolor/48x48/apps/$app.png \
+  usr/share/icons/hicolor/256x256/apps/$app.png \
+  usr/share/man/man1/drivolan.1 \
+  usr/share/man/man1/drivolan-cli.1 \
+  usr/share/bash-completion/completions/drivolan-cli; do
+  [[ -f $root/$file ]] || fail "the package has no /$file"
+done
+[[ -x $root/usr/bin/drivolan && -x $root/usr/bin/drivolan-cli ]] || fail "programs not executable"
+
+# The dependencies come from the binaries: the C library and the Qt libraries
+# they link, and the platform plugins that Qt loads at run time.
+depends=$(dpkg-deb -f "$package" Depends)
+for wanted in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6svg6 qt6-qpa-plugins; do
+  [[ ", $depends," == *", $wanted"[\ ,]* ]] || fail "Depends lacks $wanted: $depends"
+done
+
+bash "$here/validate.sh" desktop "$root/usr/share/applications/$app.desktop"
+bash "$here/validate.sh" metainfo "$root/usr/share/metainfo/$app.metainfo.xml"
+for page in drivolan drivolan-cli; do
+  bash "$here/validate.sh" man "$root/usr/share/man/man1/$page.1"
+done
+grep -qx "Exec=drivolan" "$root/usr/share/applications/$app.desktop" || fail "Exec"
+bash -n "$root/usr/share/bash-completion/completions/drivolan-cli"
+
+# The programs run from the unpacked root. A module of the same name in the
+# working folder must not be taken for the installed one.
+mkdir "$work/cwd"
+echo "not a module" >"$work/cwd/drivolan_chart_png.so"
+cd "$work/cwd"
+cli=$root/usr/bin/drivolan-cli
+[[ $("$cli" --version) == "drivolan-cli v20120808" ]] || fail "drivolan-cli --version"
+"$cli" show JB1 >"$work/show.txt" || fail "drivolan-cli show JB1"
+diff -u <("$build/src/cli/drivolan-cli" show JB1) "$work/show.txt" || fail "show JB1 differs"
+"$cli" chart pk4 "PK4 001" --format png --output "$work/chart.png" 2>"$work/chart.err" ||
+  { cat "$work/chart.err"; fail "drivolan-cli chart --format png"; }
+[[ $(head -c 8 "$work/chart.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
+  fail "the chart is no PNG"
+
+window=$root/usr/bin/drivolan
+[[ $(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$window" --version) == \
+  "Drivolan v20120808" ]] || fail "drivolan --version without a display"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$window" --help | grep -q -- --screenshot ||
+  fail "drivolan --help without a display"
+QT_QPA_PLATFORM=offscreen "$window" --screenshot "$work/window.png" ||
+  fail "drivolan --screenshot"
+[[ $(head -c 8 "$work/window.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
+  fail "the screenshot is no PNG"
+echo "package $(basename "$package") checked"
