@@ -184,6 +184,31 @@ TEST(Speeds, EmptyEngineSpeedGivesZeroAndARowWithoutFinalDriveUsesOne) {
     EXPECT_EQ(row.grid.at(14, 2), "89.4");
 }
 
+// A cell's A, B and difference texts are all converted before any is written:
+// at 4.2e19 rpm tyre A's speed still converts to m/s and tyre B's does not, so
+// the failure leaves all three as they were.
+TEST(Speeds, AFailureConvertingTyreBLeavesTyreAsCellAsItWas) {
+    OneRow row({"", "39/11", "", "", "", "", "", "58/15"});
+    GearRatios(row.view, row.grid, kGearRatio, '.');
+    Calculate(row.grid, row.view, kTyre195_50_15, kTyre205_55_15, "3000", kMs, '.');
+    ASSERT_EQ(row.grid.at(14, 2), "6.42");
+    ASSERT_EQ(row.grid.at(15, 2), "6.75");
+    ASSERT_EQ(row.grid.at(16, 2), "+0.33");
+    // Tyre A alone converts at this engine speed.
+    Calculate(row.grid, row.view, kTyre195_50_15, kTyre195_50_15, "4.2e19", kMs, '.');
+    EXPECT_EQ(row.grid.at(14, 2), "8.98811509639991E16");
+    Calculate(row.grid, row.view, kTyre195_50_15, kTyre205_55_15, "3000", kMs, '.');
+    try {
+        Calculate(row.grid, row.view, kTyre195_50_15, kTyre205_55_15, "4.2e19", kMs, '.');
+        FAIL() << "tyre B's speed converted";
+    } catch (const NumberError &e) {
+        EXPECT_EQ(e.what(), kInvalidOperation);
+    }
+    EXPECT_EQ(row.grid.at(14, 2), "6.42");
+    EXPECT_EQ(row.grid.at(15, 2), "6.75");
+    EXPECT_EQ(row.grid.at(16, 2), "+0.33");
+}
+
 // --- Tyre geometry ----------------------------------------------------------------
 
 struct TyreCase {

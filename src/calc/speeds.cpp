@@ -77,6 +77,11 @@ void Calculate(Grid &grid, const ViewBuffer &view, const TyreTexts &tyreA, const
     // The engine speed is read at the first gear that has a ratio.
     bool haveRpm = false;
     Num n = 0;
+    // A cell's three texts are all converted before any is written, so that a
+    // failure converting B or the difference leaves A's cell as it was. The
+    // finished texts are swapped in, and the cells' old storage is reused for
+    // the next conversion.
+    std::string textA, textB, textD;
     for (int r = 1; r <= 255; ++r) {
         const int row = r + 1;
         for (int c = 2; c <= 8; ++c) {
@@ -101,17 +106,21 @@ void Calculate(Grid &grid, const ViewBuffer &view, const TyreTexts &tyreA, const
                 sa = SpeedTenths(n, R, circumferenceA);
                 sb = SpeedTenths(n, R, circumferenceB);
             }
-            AssignSpeedText(a, static_cast<Num>(sa), unit, separator);
-            AssignSpeedText(b, static_cast<Num>(sb), unit, separator);
-            if (a == b) {
-                d.clear();
+            AssignSpeedText(textA, static_cast<Num>(sa), unit, separator);
+            AssignSpeedText(textB, static_cast<Num>(sb), unit, separator);
+            if (textA == textB) {
+                textD.clear();
             } else {
                 // The difference is converted from the difference in tenths,
                 // not from the two texts; extended precision holds it exactly.
-                AssignSpeedText(d, static_cast<Num>(sb) - static_cast<Num>(sa), unit, separator);
+                AssignSpeedText(textD, static_cast<Num>(sb) - static_cast<Num>(sa), unit,
+                                separator);
                 if (sb > sa)
-                    d.insert(0, 1, '+');
+                    textD.insert(0, 1, '+');
             }
+            a.swap(textA);
+            b.swap(textB);
+            d.swap(textD);
         }
         grid.at(32, row) = rpm;
         grid.at(33, row) = echo;
