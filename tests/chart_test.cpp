@@ -197,6 +197,36 @@ TEST_F(ChartFigures, LinesRunFromStandstillToTheTopOfTheRpmList) {
     EXPECT_EQ(stretched.points[17].rpmText, "8200");
 }
 
+// The top of the lines follows the `rpm` value up to 20000 rpm and stops
+// there, so that the samples stay few whatever the box says; an `rpm` value
+// above it keeps the grid's speeds in atRpm and is left off the lines.
+TEST_F(ChartFigures, TheTopFollowsTheRpmValueUpTo20000Rpm) {
+    struct Case {
+        const char *rpm;
+        int top;
+        std::size_t points;
+        bool above;
+    };
+    load("JB0 - 4 Gears", "195/50/15", "205/55/15", "3000");
+    for (const Case &c : {Case{"19999", 20000, 42, false}, Case{"20000", 20000, 41, false},
+                          Case{"20000.5", 20000, 41, true}, Case{"1e8", 20000, 41, true},
+                          Case{"3e9", 20000, 41, true}, Case{"9.9e15", 20000, 41, true}}) {
+        SCOPED_TRACE(c.rpm);
+        TypeText(form, "rpm", c.rpm);
+        const Chart chart = MakeChart(form, FindGridRows(form, "JB0 000"));
+        EXPECT_EQ(chart.topRpm, c.top);
+        EXPECT_EQ(chart.rpmAboveTop, c.above);
+        ASSERT_EQ(chart.rows.size(), 1U);
+        const ChartRow &row = chart.rows[0];
+        for (const ChartGear &gear : row.gears) {
+            ASSERT_EQ(gear.points.size(), c.points);
+            EXPECT_EQ(gear.points.back().rpmText, "20000");
+            EXPECT_EQ(gear.atRpm.speedA, form.G.at(11 + 3 * gear.gear, row.gridRow));
+            EXPECT_EQ(gear.atRpm.speedB, form.G.at(12 + 3 * gear.gear, row.gridRow));
+        }
+    }
+}
+
 TEST_F(ChartFigures, ChoiceOfRows) {
     // The start-up table X53: its four-speed indexes carry a leading blank,
     // and either spelling finds them.
@@ -293,6 +323,23 @@ TEST(ChartCommand, PrintsTheFiguresOfTheNamedIndexes) {
     options.format = "png";
     options.output = "chart.png";
     EXPECT_EQ(runChart(options).status, 0);
+}
+
+TEST(ChartCommand, SaysWhenTheRpmValueLiesAboveTheChart) {
+    ChartOptions options;
+    options.show.entry = "pk4";
+    options.indexes = {"PK4 001"};
+    options.format = "json";
+    options.show.rpm = "3e9";
+    ChartRun run = runChart(options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"top_rpm\":20000,\"rpm_above_top\":true"), std::string::npos);
+    EXPECT_EQ(run.err, "drivolan-cli chart: 3e9 rpm lies above the top of the chart, 20000 rpm; "
+                       "the chart stops there\n");
+    options.show.rpm = "9000";
+    run = runChart(options);
+    EXPECT_NE(run.out.find("\"top_rpm\":9000,\"rpm_above_top\":false"), std::string::npos);
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(ChartCommand, RefusesWhatCannotBeCharted) {

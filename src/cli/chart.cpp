@@ -3,7 +3,8 @@
 // CSV: one record per figure, in the columns
 //   index, figure, gear, tyre, rpm, speed (in the chosen unit), value
 // figure "speed":   the road speed of a gear at an engine speed (0, every 500
-//                   rpm to the top of the rpm list, and the `rpm` value);
+//                   rpm to the top of the rpm list, and the `rpm` value unless
+//                   it lies above the chart's highest top, 20000 rpm);
 // figure "upshift": gear "1-2" and so on; the engine speed after the upshift
 //                   from the `rpm` value, and the road speed of the shift;
 // figure "cruise":  the engine speed in the top gear at a cruising speed;
@@ -85,8 +86,10 @@ nlohmann::ordered_json toJson(const Chart &chart) {
                         {"cruise", std::move(cruise)},
                         {"spread", row.spreadText}});
     }
-    return {{"unit", chart.unitName}, {"rpm", chart.rpmText},  {"top_rpm", chart.topRpm},
-            {"tyre_a", chart.tyreA},  {"tyre_b", chart.tyreB}, {"rows", std::move(rows)}};
+    return {{"unit", chart.unitName},  {"rpm", chart.rpmText},
+            {"top_rpm", chart.topRpm}, {"rpm_above_top", chart.rpmAboveTop},
+            {"tyre_a", chart.tyreA},   {"tyre_b", chart.tyreB},
+            {"rows", std::move(rows)}};
 }
 
 } // namespace
@@ -124,6 +127,9 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
         err << ErrorBoxText(e.what()) << '\n';
         return 1;
     }
+    if (chart.rpmAboveTop)
+        err << "drivolan-cli chart: " << chart.rpmText << " rpm lies above the top of the chart, "
+            << kChartMaxTopRpm << " rpm; the chart stops there\n";
     if (options.format == "json") {
         out << DumpLine(toJson(chart)) << '\n';
     } else if (options.format == "png") {

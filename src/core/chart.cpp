@@ -78,8 +78,12 @@ Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows) {
     chart.rpmText = form.text(Combo::rpm);
     // An empty `rpm` box gives speeds of 0, as in the grid.
     chart.rpm = chart.rpmText.empty() ? 0 : ReadNumber(chart.rpmText, separator);
-    if (chart.rpm > kChartTopRpm)
+    if (chart.rpm > kChartMaxTopRpm) {
+        chart.topRpm = kChartMaxTopRpm;
+        chart.rpmAboveTop = true;
+    } else if (chart.rpm > kChartTopRpm) {
         chart.topRpm = static_cast<int>(std::ceil(chart.rpm / kChartRpmStep)) * kChartRpmStep;
+    }
 
     // Cruising speeds in mph for mph, in km/h for km/h and for m/s, since
     // speed limits are given in km/h where the metric units are used.
@@ -116,8 +120,6 @@ Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows) {
                 }
                 gear.points.push_back(at(n, NumberText(n, separator)));
             }
-            if (!placed)
-                gear.points.insert(gear.points.begin(), gear.atRpm);
             out.gears.push_back(std::move(gear));
         }
         if (out.gears.empty())

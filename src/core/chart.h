@@ -24,6 +24,10 @@ inline constexpr int kChartMaxRows = 8;
 // Engine speeds run from 0 to the top of the `rpm` list, sampled every kChartRpmStep.
 inline constexpr int kChartTopRpm = 8000;
 inline constexpr int kChartRpmStep = 500;
+// A higher `rpm` value raises the top to the next step above it, up to this
+// engine speed; the chart stops there whatever the `rpm` box says, so that its
+// samples stay few.
+inline constexpr int kChartMaxTopRpm = 20000;
 
 // One engine speed on a gear's line and the road speeds there.
 struct ChartPoint {
@@ -38,7 +42,8 @@ struct ChartGear {
     Num reduction = 0; // overall reduction: gear times final drive
     // The road speeds at the `rpm` value: the grid's texts.
     ChartPoint atRpm;
-    // 0, every kChartRpmStep up to the top engine speed, and the `rpm` value.
+    // 0, every kChartRpmStep up to the top engine speed, and the `rpm` value
+    // in its place unless it lies above the top.
     std::vector<ChartPoint> points;
 };
 
@@ -74,6 +79,9 @@ struct Chart {
     std::string rpmText;
     Num rpm = 0;
     int topRpm = kChartTopRpm;
+    // The `rpm` value lies above kChartMaxTopRpm: it is not on the chart, and
+    // its road speeds are only in each gear's atRpm.
+    bool rpmAboveTop = false;
     std::string tyreA, tyreB; // "195/50 R15"
     std::vector<ChartRow> rows;
 };

@@ -264,6 +264,12 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
         painter.drawText(QRectF(area.right() - 206, py(chart.rpm) - 17, 200, 15),
                          Qt::AlignRight | Qt::AlignBottom,
                          QStringLiteral("%1 rpm").arg(qtext(chart.rpmText)));
+    } else if (chart.rpmAboveTop) {
+        painter.setPen(kAxisText);
+        // At the bottom right, where no line runs.
+        painter.drawText(QRectF(area.right() - 406, area.bottom() - 19, 400, 15),
+                         Qt::AlignRight | Qt::AlignBottom,
+                         QStringLiteral("%1 rpm lies above the chart").arg(qtext(chart.rpmText)));
     }
     // Lines, tyre B first so that tyre A lies on top.
     for (std::size_t i = 0; i < chart.rows.size(); ++i) {
@@ -289,7 +295,7 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
         }
     }
     // The drops at each upshift, labelled with the engine speed after it.
-    if (chart.rpm > 0) {
+    if (chart.rpm > 0 && chart.rpm <= plot.topRpm) {
         painter.setFont(chartFont(10));
         const QFontMetrics labels(chartFont(10));
         for (std::size_t i = 0; i < chart.rows.size(); ++i) {
