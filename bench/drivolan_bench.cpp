@@ -7,6 +7,8 @@
 //   FormCreate              start-up of the window state: the controls, all 41
 //                           tables filled and the first load
 //   drivolan-cli/show_JB1_csv  the whole process `drivolan-cli show JB1 --format csv`
+//   Find/<kind>             one search of the finder over every index: a lookup
+//                           by a prefix, ratios, measured speeds, relatives
 // Every benchmark is repeated and reported by its median wall-clock time; a
 // summary at the end sets the worst median of each against its budget.
 #include <benchmark/benchmark.h>
@@ -23,6 +25,7 @@
 
 #include "core/events.h"
 #include "core/form.h"
+#include "find/search.h"
 
 extern char **environ;
 
@@ -103,6 +106,41 @@ void CliShowCsv(benchmark::State &state) {
     posix_spawn_file_actions_destroy(&actions);
 }
 
+// The finder's four kinds of search, each over all indexes with many results.
+void FindSearch(benchmark::State &state) {
+    using namespace find;
+    const GearboxIndex &index = GearboxIndex::BuiltIn();
+    Query query;
+    switch (state.range(0)) {
+    case 0: // lookup: "jb" matches about half the catalogue
+        query.index = "jb";
+        break;
+    case 1: // ratios: a common 1st gear and final drive within 3 %
+        query.figures = {ReadFigure("1=41/11", Figure::kGear, '.'),
+                         ReadFigure("final=4.067", Figure::kGear, '.')};
+        query.tolerance = 3;
+        break;
+    case 2: // measurements: two gears on a tyre, default 3 %
+        query.circumference = ReadTyre("195/50 R15", '.');
+        query.measurements = {ReadMeasurement("5=110@2900", '.'),
+                              ReadMeasurement("4=90@3100", '.')};
+        PrepareMeasurements(query);
+        break;
+    default:
+        break;
+    }
+    const Gearbox &jb1 = index.gearboxes()[100]; // a JB1 index
+    for (auto _ : state) {
+        if (state.range(0) == 3) {
+            Relatives r = FindRelatives(index, jb1, 10);
+            benchmark::DoNotOptimize(r.nearest.data());
+        } else {
+            std::vector<Match> matches = Search(index, query);
+            benchmark::DoNotOptimize(matches.data());
+        }
+    }
+}
+
 // The budget of each benchmark family, in milliseconds.
 struct Budget {
     const char *name;
@@ -114,6 +152,7 @@ constexpr Budget kBudgets[] = {
     {"Calculate_All/JB1", 0.5, "Calculate_All with JB1, worst of 3 units x 3 ratio modes"},
     {"FormCreate", 2.0, "start-up of the window state (FormCreate)"},
     {"drivolan-cli/show_JB1_csv", 20.0, "drivolan-cli show JB1 --format csv, whole process"},
+    {"Find", 0.2, "finder over every index, worst of lookup, ratios, measured, relatives"},
 };
 
 void registerAll() {
@@ -129,6 +168,11 @@ void registerAll() {
         ->UseRealTime();
     benchmark::RegisterBenchmark(kBudgets[2].name, FormCreate)->MinTime(0.1)->UseRealTime();
     benchmark::RegisterBenchmark(kBudgets[3].name, CliShowCsv)->MinTime(0.2)->UseRealTime();
+    benchmark::RegisterBenchmark(kBudgets[4].name, FindSearch)
+        ->DenseRange(0, 3, 1)
+        ->ArgName("kind")
+        ->MinTime(0.05)
+        ->UseRealTime();
 }
 
 // The console report, followed by a summary of the worst median of each

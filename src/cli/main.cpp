@@ -3,6 +3,7 @@
 //   show ENTRY [options] one entry's results as text, CSV or JSON
 //   chart ENTRY INDEX... the gear chart of some of its rows as CSV, JSON or PNG
 //   replay [FILE]        a script of user actions, with JSON dumps of the state
+//   find [TEXT] [options] gearboxes by index, ratios or measured speeds (cli/find.cpp)
 #include <CLI/CLI.hpp>
 #include <dlfcn.h>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/find.h"
 #include "core/events.h"
 #include "core/locale.h"
 
@@ -140,6 +142,12 @@ int main(int argc, char **argv) {
     replayCommand->add_option("--decimal-separator", replaySeparator, "Default: the user's locale")
         ->check(checkSeparator);
 
+    drivolan::FindOptions find;
+    std::string findSeparator;
+    CLI::App *findCommand = drivolan::AddFindCommand(app, find);
+    findCommand->add_option("--decimal-separator", findSeparator, "Default: the user's locale")
+        ->check(checkSeparator);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
@@ -155,6 +163,10 @@ int main(int argc, char **argv) {
     if (app.got_subcommand(chartCommand)) {
         chart.show.separator = separatorFrom(chartSeparator, localeSeparator);
         return drivolan::RunChart(chart, std::cout, std::cerr, writeChartPicture);
+    }
+    if (app.got_subcommand(findCommand)) {
+        find.separator = separatorFrom(findSeparator, localeSeparator);
+        return drivolan::RunFind(find, std::cout, std::cerr);
     }
     const char separator = separatorFrom(replaySeparator, localeSeparator);
     if (replayFile.empty() || replayFile == "-")

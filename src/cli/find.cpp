@@ -1,0 +1,311 @@
+// `drivolan-cli find`: lookups, searches by ratios, identification from
+// measured speeds and relatives of an index, as text, CSV or JSON.
+//
+// Text: a lookup prints the full record of each gearbox; a search prints its
+// query and a table of the results, best first. CSV and JSON hold the same
+// columns. The exit status is 0 with results, 1 when nothing matches (with a
+// line on standard error) and 2 for input that cannot be a query.
+#include "cli/find.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "cli/commands.h"
+#include "find/results.h"
+#include "script/dump.h"
+
+namespace drivolan {
+namespace {
+
+using namespace find;
+
+constexpr std::size_t kNearestByDefault = 10;
+
+void printAligned(std::ostream &out, const std::vector<std::vector<std::string>> &rows) {
+    std::vector<std::size_t> widths;
+    for (const auto &row : rows) {
+        widths.resize(std::max(widths.size(), row.size()));
+        for (std::size_t c = 0; c < row.size(); ++c)
+            widths[c] = std::max(widths[c], row[c].size());
+    }
+    for (const auto &row : rows) {
+        std::string line;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            line += row[c];
+            if (c + 1 < row.size())
+                line.append(widths[c] - row[c].size() + 2, ' ');
+        }
+        out << line << '\n';
+    }
+}
+
+void csvLine(std::ostream &out, const std::vector<std::string> &fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        out << (i ? "," : "") << CsvField(fields[i]);
+    out << "\r\n";
+}
+
+nlohmann::ordered_json gearboxJson(const Gearbox &box, char separator) {
+    using nlohmann::ordered_json;
+    ordered_json gears = ordered_json::array();
+    for (int g = 1; g <= box.gears; ++g) {
+        std::string teeth = box.cells[g - 1];
+        while (!teeth.empty() && teeth.back() == ' ')
+            teeth.pop_back();
+        gears.push_back({{"gear", g},
+                         {"teeth", teeth},
+                         {"ratio", WithSeparator(box.ratioText[g - 1], separator)},
+                         {"overall", WithSeparator(box.absoluteText[g - 1], separator)}});
+    }
+    ordered_json tables = ordered_json::array();
+    for (const Listing &listing : box.listings) {
+        ordered_json t = {{"table", listing.code},
+                          {"entry", listing.entry},
+                          {"group", listing.group},
+                          {"tyre", TyreText(listing)}};
+        if (listing.differs)
+            t["other_ratios"] = listing.cells;
+        tables.push_back(std::move(t));
+    }
+    std::string finalTeeth = box.finalCell;
+    while (!finalTeeth.empty() && finalTeeth.back() == ' ')
+        finalTeeth.pop_back();
+    return {{"index", box.key},
+            {"group", box.group},
+            {"family", box.family},
+            {"family_table", box.inFamilyTable},
+            {"gears", box.gears},
+            {"ratios", std::move(gears)},
+            {"final", {{"teeth", finalTeeth}, {"ratio", WithSeparator(box.finalText, separator)}}},
+            {"lubricant_capacity", box.inFamilyTable ? std::string(box.capacity) : std::string()},
+            {"tables", std::move(tables)}};
+}
+
+int noMatch(std::ostream &err, const std::string &what) {
+    err << "drivolan-cli find: " << what << '\n';
+    return 1;
+}
+
+int runRelatives(const FindOptions &options, std::ostream &out, std::ostream &err) {
+    const GearboxIndex &index = GearboxIndex::BuiltIn();
+    const std::string key = NormalizeKey(options.relatives);
+    std::vector<const Gearbox *> boxes;
+    for (const Gearbox &box : index.gearboxes())
+        if (box.normalized == key)
+            boxes.push_back(&box);
+    if (boxes.empty())
+        return noMatch(err, "no index '" + options.relatives + "' in the catalogue");
+    const std::size_t limit = options.limit > 0 ? static_cast<std::size_t>(options.limit)
+                                                : std::numeric_limits<std::size_t>::max();
+    const std::size_t nearest = options.limit > 0 ? limit : kNearestByDefault;
+    const char sep = options.separator;
+    const auto name = [](const Gearbox *box) {
+        return box->group.empty() ? box->key : box->key + " (" + box->group + ")";
+    };
+    nlohmann::ordered_json json = nlohmann::ordered_json::array();
+    if (options.format == "csv")
+        csvLine(out, {"index", "group", "relation", "relative", "relative group",
+                      "largest overall difference %"});
+    for (const Gearbox *box : boxes) {
+        const Relatives r = FindRelatives(index, *box, nearest);
+        const auto shown = [limit](const std::vector<const Gearbox *> &list) {
+            return std::vector<const Gearbox *>(
+                list.begin(),
+                list.begin() + static_cast<std::ptrdiff_t>(std::min(limit, list.size())));
+        };
+        const auto sameGears = shown(r.sameGears);
+        const auto sameFinal = shown(r.sameFinal);
+        if (options.format == "csv") {
+            for (const Gearbox *o : sameGears)
+                csvLine(out, {box->key, box->group, "same gears", o->key, o->group, ""});
+            for (const Gearbox *o : sameFinal)
+                csvLine(out, {box->key, box->group, "same final drive", o->key, o->group, ""});
+            for (const Relative &o : r.nearest)
+                csvLine(out, {box->key, box->group, "nearest", o.box->key, o.box->group,
+                              ScaledText(RoundInt(o.distance * 100), 2, sep)});
+        } else if (options.format == "json") {
+            const auto keys = [](const std::vector<const Gearbox *> &list) {
+                nlohmann::ordered_json a = nlohmann::ordered_json::array();
+                for (const Gearbox *o : list)
+                    a.push_back({{"index", o->key}, {"group", o->group}});
+                return a;
+            };
+            nlohmann::ordered_json near = nlohmann::ordered_json::array();
+            for (const Relative &o : r.nearest)
+                near.push_back({{"index", o.box->key},
+                                {"group", o.box->group},
+                                {"largest_overall_difference_percent",
+                                 ScaledText(RoundInt(o.distance * 100), 2, sep)}});
+            json.push_back({{"index", box->key},
+                            {"group", box->group},
+                            {"same_gears", keys(sameGears)},
+                            {"same_final", keys(sameFinal)},
+                            {"nearest", std::move(near)}});
+        } else {
+            out << "Relatives of " << name(box) << ", final drive "
+                << WithSeparator(box->finalText, sep) << "\n";
+            const auto list = [&](const char *title, const std::vector<const Gearbox *> &list) {
+                out << "  " << title << ":";
+                if (list.empty())
+                    out << " none";
+                for (std::size_t i = 0; i < list.size(); ++i)
+                    out << (i % 8 == 0 ? "\n    " : ", ") << name(list[i]) << " "
+                        << WithSeparator(list[i]->finalText, sep);
+                out << '\n';
+            };
+            list("the same gear set with another final drive", sameGears);
+            list("the same final drive with other gears", sameFinal);
+            out << "  nearest by overall ratios (largest difference over the gears):\n";
+            std::vector<std::vector<std::string>> rows;
+            for (const Relative &o : r.nearest)
+                rows.push_back({"   ", name(o.box),
+                                ScaledText(RoundInt(o.distance * 100), 2, sep) + " %",
+                                ListedText(*o.box)});
+            printAligned(out, rows);
+        }
+    }
+    if (options.format == "json")
+        out << DumpLine(json) << '\n';
+    return 0;
+}
+
+} // namespace
+
+CLI::App *AddFindCommand(CLI::App &app, FindOptions &o) {
+    CLI::App *cmd = app.add_subcommand(
+        "find", "Find gearboxes: by index in any spelling, by ratios, from speeds measured on "
+                "the road, or the relatives of an index");
+    cmd->add_option("TEXT", o.text, "An index or the start of one: \"JB3 010\", jb3010, JB3");
+    cmd->add_option("--ratio", o.ratios,
+                    "A gear's ratio or the final drive: 1=41/11, 2=2.053, final=4.067")
+        ->take_all();
+    cmd->add_option("--overall", o.overall, "A gear's overall ratio (gear x final drive): 5=3.2")
+        ->take_all();
+    cmd->add_option("--measured", o.measured,
+                    "Road speed and engine speed in a gear: 5=110@2900 (needs --tyre)")
+        ->take_all();
+    cmd->add_option("--tyre", o.tyre, "The tyre of the measurements: 195/50R15");
+    cmd->add_option("--speed", o.speed, "The unit of the measured speeds: km/h, m/s or mph")
+        ->capture_default_str();
+    cmd->add_option("--tolerance", o.tolerance,
+                    "Per cent; 1 for ratios, 3 with measurements unless given");
+    cmd->add_option("--gears", o.gears, "Only gearboxes with this many gears");
+    cmd->add_option("--family", o.family, "Only this family: JB3");
+    cmd->add_option("--relatives", o.relatives,
+                    "The gearboxes related to an index: the same gears, the same final "
+                    "drive, the nearest by overall ratios");
+    cmd->add_option("--format", o.format, "text, csv or json")
+        ->check(CLI::IsMember({"text", "csv", "json"}))
+        ->capture_default_str();
+    cmd->add_option("--limit", o.limit, "At most N results (of each list for --relatives)")
+        ->check(CLI::Range(0, std::numeric_limits<int>::max()));
+    return cmd;
+}
+
+int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
+    const GearboxIndex &index = GearboxIndex::BuiltIn();
+    const char sep = options.separator;
+    Query query;
+    try {
+        if (!options.relatives.empty()) {
+            if (!options.text.empty() || !options.ratios.empty() || !options.overall.empty() ||
+                !options.measured.empty())
+                throw QueryError("--relatives takes one index and no other search");
+            return runRelatives(options, out, err);
+        }
+        if (!NormalizeKey(options.text).empty())
+            query.index = options.text;
+        for (const std::string &r : options.ratios)
+            query.figures.push_back(ReadFigure(r, Figure::kGear, sep));
+        for (const std::string &r : options.overall)
+            query.figures.push_back(ReadFigure(r, Figure::kOverall, sep));
+        query.unit = ReadUnit(options.speed);
+        if (!options.measured.empty()) {
+            if (options.tyre.empty())
+                throw QueryError("--measured needs the tyre the speeds were measured on: "
+                                 "--tyre 195/50R15");
+            query.circumference = ReadTyre(options.tyre, sep);
+            query.tyre = options.tyre;
+            for (const std::string &m : options.measured)
+                query.measurements.push_back(ReadMeasurement(m, sep));
+        }
+        if (!options.tolerance.empty())
+            query.tolerance = ReadTolerance(options.tolerance, sep);
+        if (!options.gears.empty())
+            query.gears = ReadGearCount(options.gears);
+        if (!options.family.empty())
+            query.family = ReadFamily(options.family, index);
+        if (query.empty())
+            throw QueryError("give an index (TEXT), --ratio, --overall, --measured, --family, "
+                             "--gears or --relatives; see --help");
+        PrepareMeasurements(query);
+    } catch (const QueryError &e) {
+        err << "drivolan-cli find: " << e.what() << '\n';
+        return 2;
+    } catch (const NumberError &e) {
+        err << "drivolan-cli find: " << ErrorBoxText(e.what()) << '\n';
+        return 2;
+    }
+
+    std::vector<Match> matches = Search(index, query);
+    if (matches.empty())
+        return noMatch(err, "no gearbox matches");
+    if (options.limit > 0 && matches.size() > static_cast<std::size_t>(options.limit))
+        matches.resize(static_cast<std::size_t>(options.limit));
+    const std::vector<Column> columns = ResultColumns(query);
+    const bool search = !query.figures.empty() || !query.measurements.empty();
+
+    if (options.format == "csv") {
+        std::vector<std::string> line;
+        for (const Column &c : columns)
+            line.push_back(c.header);
+        csvLine(out, line);
+        for (const Match &m : matches) {
+            line.clear();
+            for (const Column &c : columns)
+                line.push_back(CellText(m, c, query, sep));
+            csvLine(out, line);
+        }
+    } else if (options.format == "json") {
+        nlohmann::ordered_json results = nlohmann::ordered_json::array();
+        for (const Match &m : matches) {
+            nlohmann::ordered_json record = gearboxJson(*m.box, sep);
+            if (search) {
+                nlohmann::ordered_json errors = nlohmann::ordered_json::object();
+                for (const Column &c : columns)
+                    if (c.kind == Column::kFigureError || c.kind == Column::kPredicted ||
+                        c.kind == Column::kMeasuredError || c.kind == Column::kOverall)
+                        errors[c.header] = CellText(m, c, query, sep);
+                record["figures"] = std::move(errors);
+                record["worst_error_percent"] = ScaledText(RoundInt(m.worst * 100), 2, sep);
+            }
+            results.push_back(std::move(record));
+        }
+        out << DumpLine(results) << '\n';
+    } else if (!search) {
+        for (std::size_t i = 0; i < matches.size(); ++i)
+            out << (i ? "\n" : "") << RecordText(*matches[i].box, sep);
+    } else {
+        for (const Measurement &m : query.measurements)
+            out << "measured " << MeasurementText(m, query.unit, sep) << " on " << query.tyre
+                << '\n';
+        out << "tolerance " << NumberText(query.effectiveTolerance(), sep) << " %, "
+            << matches.size() << (matches.size() == 1 ? " gearbox" : " gearboxes")
+            << ", best first\n";
+        std::vector<std::vector<std::string>> rows(1);
+        for (const Column &c : columns)
+            rows[0].push_back(c.header);
+        for (const Match &m : matches) {
+            rows.emplace_back();
+            for (const Column &c : columns)
+                rows.back().push_back(CellText(m, c, query, sep));
+        }
+        printAligned(out, rows);
+    }
+    return 0;
+}
+
+} // namespace drivolan

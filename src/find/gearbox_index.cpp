@@ -1,0 +1,221 @@
+#include "find/gearbox_index.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
+
+#include "catalogue/notation.h"
+#include "core/entries.h"
+
+namespace drivolan::find {
+namespace {
+
+const Entry &entryOf(TableKey table) {
+    for (const Entry &entry : kEntries)
+        if (entry.table == table)
+            return entry;
+    return kEntries.front(); // every table has an entry
+}
+
+// The counts of a ratio cell as the grid reads them; a decimal cell is its
+// value over one. Two cells give the same ratio when their counts are equal.
+using Counts = std::pair<Num, Num>;
+Counts countsOf(const std::string &cell) {
+    if (IsToothForm(cell))
+        return ToothCounts(cell, '.');
+    return {ReadNumber(cell, '.'), 1};
+}
+
+// The ratio cells of one row: 1st to 6th gear and the final drive.
+struct RowCells {
+    std::array<std::string, kMaxGears + 1> cells;
+    std::array<Counts, kMaxGears + 1> counts{};
+};
+
+RowCells readRow(const GearString &table, int row) {
+    RowCells r;
+    for (int i = 0; i <= kMaxGears; ++i) {
+        r.cells[i] = table.at(3 + i, row);
+        if (!r.cells[i].empty())
+            r.counts[i] = countsOf(r.cells[i]);
+    }
+    return r;
+}
+
+bool sameRatios(const RowCells &a, const RowCells &b) {
+    for (int i = 0; i <= kMaxGears; ++i)
+        if (a.cells[i].empty() != b.cells[i].empty() ||
+            (!a.cells[i].empty() && a.counts[i] != b.counts[i]))
+            return false;
+    return true;
+}
+
+std::string trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    return first == std::string_view::npos ? std::string()
+                                           : std::string(text.substr(first, last - first + 1));
+}
+
+std::string decimals(Num x, int k) {
+    return NumberText(RoundDec(x, k), '.');
+}
+
+Gearbox makeGearbox(const RowCells &row, std::string key, std::string group) {
+    Gearbox box;
+    box.key = std::move(key);
+    box.normalized = NormalizeKey(box.key);
+    box.family = box.key.substr(0, std::min<std::size_t>(3, box.key.size()));
+    box.group = std::move(group);
+    const std::string &finalCell = row.cells[kMaxGears];
+    box.hasFinal = !finalCell.empty();
+    box.finalCell = finalCell;
+    // A missing final drive counts as 1, as the grid substitutes " 1/1 ".
+    const Counts f = box.hasFinal ? row.counts[kMaxGears] : Counts{1, 1};
+    box.finalRatio = Divide(f.first, f.second);
+    if (box.hasFinal)
+        box.finalText = decimals(box.finalRatio, 3);
+    for (int g = 0; g < kMaxGears && !row.cells[g].empty(); ++g) {
+        const auto [g1, g2] = row.counts[g];
+        box.cells[g] = row.cells[g];
+        box.ratio[g] = Divide(g1, g2);
+        box.absolute[g] = Divide(box.ratio[g] * f.first, f.second);
+        box.reduction[g] = box.ratio[g] * box.finalRatio;
+        box.ratioText[g] = decimals(box.ratio[g], 3);
+        box.absoluteText[g] = decimals(box.absolute[g], 2);
+        box.gears = g + 1;
+    }
+    return box;
+}
+
+Listing makeListing(TableKey table, std::string group) {
+    const Entry &entry = entryOf(table);
+    Listing listing;
+    listing.table = table;
+    listing.code = catalogue::tableCode(table);
+    listing.entry = entry.listEntry;
+    listing.group = std::move(group);
+    listing.width = entry.W;
+    listing.profile = entry.P;
+    listing.wheel = entry.D;
+    listing.family = entry.T == 1;
+    return listing;
+}
+
+std::string joinedCells(const RowCells &row) {
+    std::string text;
+    for (int i = 0; i <= kMaxGears; ++i) {
+        if (row.cells[i].empty())
+            continue;
+        if (!text.empty())
+            text += i == kMaxGears ? " / " : " ";
+        text += trimmed(row.cells[i]);
+    }
+    return text;
+}
+
+} // namespace
+
+std::string NormalizeKey(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == ' ' || c == '\t' || c == '-')
+            continue;
+        out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+std::string_view GearName(int gear) {
+    static constexpr std::string_view names[] = {"1st", "2nd", "3rd", "4th", "5th", "6th"};
+    return gear >= 1 && gear <= kMaxGears ? names[gear - 1] : std::string_view();
+}
+
+std::string WithSeparator(std::string text, char separator) {
+    if (separator != '.')
+        std::replace(text.begin(), text.end(), '.', separator);
+    return text;
+}
+
+GearboxIndex::GearboxIndex(const GearTables &tables) {
+    // Family rows by their normalized key, for the listings of the vehicle tables.
+    std::map<std::string, std::vector<std::size_t>> byKey;
+    std::vector<RowCells> rowsOf; // the cells of each gearbox's own row
+    for (int t = 0; t < kTableCount; ++t) {
+        const auto key = static_cast<TableKey>(t);
+        const Entry &entry = entryOf(key);
+        const GearString &table = tables[t];
+        if (entry.T == 1)
+            families_.emplace_back(catalogue::tableCode(key));
+        for (int r = 1; r <= entry.N; ++r) {
+            const std::string index = trimmed(table.at(1, r));
+            if (index.empty())
+                continue;
+            RowCells row = readRow(table, r);
+            const std::string group = trimmed(table.at(0, r));
+            std::vector<std::size_t> &same = byKey[NormalizeKey(index)];
+            if (entry.T == 1) {
+                Gearbox box = makeGearbox(row, index, group);
+                box.capacity = entry.GCapacity;
+                box.listings.push_back(makeListing(key, group));
+                same.push_back(gearboxes_.size());
+                gearboxes_.push_back(std::move(box));
+                rowsOf.push_back(std::move(row));
+                continue;
+            }
+            // A listing joins the gearboxes of its index with the same ratios;
+            // when none has them, every gearbox of the index, marked as differing.
+            std::vector<std::size_t> matching;
+            for (const std::size_t i : same)
+                if (sameRatios(rowsOf[i], row))
+                    matching.push_back(i);
+            const bool differs = matching.empty();
+            if (same.empty()) {
+                Gearbox box = makeGearbox(row, index, {});
+                box.inFamilyTable = false;
+                same.push_back(gearboxes_.size());
+                matching.push_back(gearboxes_.size());
+                gearboxes_.push_back(std::move(box));
+                rowsOf.push_back(row);
+                const std::string &family = gearboxes_.back().family;
+                if (std::find(families_.begin(), families_.end(), family) == families_.end())
+                    families_.push_back(family);
+            } else if (differs) {
+                matching = same;
+            }
+            for (const std::size_t i : matching) {
+                Listing listing = makeListing(key, group);
+                if (differs && gearboxes_[i].inFamilyTable) {
+                    listing.differs = true;
+                    listing.cells = joinedCells(row);
+                }
+                gearboxes_[i].listings.push_back(std::move(listing));
+            }
+        }
+    }
+    std::vector<Gearbox *> byName;
+    for (std::size_t i = 0; i < gearboxes_.size(); ++i) {
+        gearboxes_[i].order = static_cast<int>(i);
+        byName.push_back(&gearboxes_[i]);
+    }
+    std::stable_sort(byName.begin(), byName.end(),
+                     [](const Gearbox *a, const Gearbox *b) { return a->key < b->key; });
+    for (std::size_t i = 0; i < byName.size(); ++i)
+        byName[i]->keyRank = static_cast<int>(i);
+}
+
+const GearboxIndex &GearboxIndex::BuiltIn() {
+    static const GearboxIndex index = [] {
+        const auto tables = std::make_unique<GearTables>();
+        Gearbox_Data(*tables);
+        Vehicle_Gearbox_Data(*tables);
+        Specific_Vehicle_Gearbox_Data(*tables);
+        Sport_Vehicle_Gearbox_Data(*tables);
+        return GearboxIndex(*tables);
+    }();
+    return index;
+}
+
+} // namespace drivolan::find

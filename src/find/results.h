@@ -1,0 +1,62 @@
+// The finder's results as a table of texts, the same for the command line and
+// the window: which columns a query shows, the text and the sort value of each
+// cell, and the full record of one gearbox.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "find/search.h"
+
+namespace drivolan::find {
+
+struct Column {
+    enum Kind {
+        kIndex,
+        kGroup,
+        kGears,
+        kRatio,         // a gear's ratio, three decimals
+        kFinal,         // the final drive, three decimals
+        kOverall,       // a gear's overall ratio, two decimals
+        kFigureError,   // the error of a given figure, per cent
+        kPredicted,     // the speed at a measured engine speed, in the query's unit
+        kMeasuredError, // the error of that speed against the measured one, per cent
+        kWorst,         // the largest error, per cent
+        kListed,        // the tables that list the gearbox
+    };
+    Kind kind = kIndex;
+    int gear = 0; // kRatio, kOverall
+    int item = 0; // the figure or measurement of the query
+    std::string header;
+};
+
+// The columns of a query's results: index, group, gears, the ratios and the
+// final drive, then for each figure and measurement its figures and errors,
+// the worst error, and the listing tables.
+std::vector<Column> ResultColumns(const Query &query);
+
+// The text of one cell. Numbers are written as the grid writes them: ratios
+// with three decimals, overall ratios with two, speeds as the speed columns;
+// errors with two decimals and a sign.
+std::string CellText(const Match &match, const Column &column, const Query &query, char separator);
+// The value by which a column sorts numerically; nothing for a text column or
+// an empty cell.
+std::optional<Num> CellValue(const Match &match, const Column &column);
+
+// A signed per-cent figure with two decimals: "+0.52", "-1.3", "0".
+std::string ErrorText(Num percent, char separator);
+// "195/55 R15".
+std::string TyreText(const Listing &listing);
+// The tables that list a gearbox: "JB3 A, X48, X53"; a listing with other
+// ratios is marked "(other ratios)".
+std::string ListedText(const Gearbox &box);
+// The full record of a gearbox, several lines: family, gears, lubricant
+// capacity, the tooth counts, ratios and overall ratios of every gear and the
+// final drive, and every table that lists it with its group and tyre.
+std::string RecordText(const Gearbox &box, char separator);
+// How a query's measurements read: "5th: 110 km/h at 2900 rpm, overall ratio 3.99".
+std::string MeasurementText(const Measurement &m, int unit, char separator);
+std::string_view UnitName(int unit);
+
+} // namespace drivolan::find

@@ -1,0 +1,334 @@
+#include "find/search.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "core/chart.h"
+
+namespace drivolan::find {
+namespace {
+
+std::string_view trim(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char &c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+// A number by the grid's rules, or nothing.
+std::optional<Num> number(std::string_view text, char separator) {
+    try {
+        return ReadNumber(text, separator);
+    } catch (const NumberError &) {
+        return std::nullopt;
+    }
+}
+
+Num percentError(Num value, Num given) {
+    return Divide(value - given, given) * 100;
+}
+
+} // namespace
+
+Num Query::effectiveTolerance() const {
+    if (tolerance)
+        return *tolerance;
+    return measurements.empty() ? kDefaultRatioTolerance : kDefaultMeasuredTolerance;
+}
+
+Num ReadRatio(std::string_view text, char separator) {
+    const std::string_view t = trim(text);
+    if (t.empty())
+        throw QueryError(
+            "a ratio is needed: a decimal such as 3.727 or tooth counts such as 41/11");
+    const std::string bad = quoted(t) +
+                            " is not a ratio: write a decimal such as 3.727 or tooth counts such "
+                            "as 41/11";
+    // Tooth counts: each count read as a whole text, so "41/11" gives the
+    // grid's 41 and 11, and a count of any length is read whole.
+    std::optional<Num> value;
+    if (const std::size_t slash = t.find('/'); slash != std::string_view::npos) {
+        const auto first = number(t.substr(0, slash), separator);
+        const auto second = number(t.substr(slash + 1), separator);
+        if (!first || !second)
+            throw QueryError(bad);
+        if (*second == 0)
+            throw QueryError(quoted(t) + " divides by zero teeth");
+        value = Divide(*first, *second);
+    } else {
+        value = number(t, separator);
+    }
+    if (!value)
+        throw QueryError(bad);
+    if (!(*value > 0))
+        throw QueryError("a ratio is above zero, not " + quoted(t));
+    return *value;
+}
+
+int ReadGear(std::string_view text) {
+    std::string t = lower(trim(text));
+    for (const std::string_view suffix : {"st", "nd", "rd", "th"})
+        if (t.size() > suffix.size() && t.ends_with(suffix))
+            t.resize(t.size() - suffix.size());
+    if (t.size() == 1 && t[0] >= '1' && t[0] <= '0' + kMaxGears)
+        return t[0] - '0';
+    throw QueryError(quoted(trim(text)) + " is not a gear: give a gear from 1 to 6");
+}
+
+Figure ReadFigure(std::string_view text, Figure::Kind gearKind, char separator) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos)
+        throw QueryError(quoted(text) + ": write GEAR=RATIO, such as 1=41/11" +
+                         (gearKind == Figure::kGear ? " or final=4.067" : ""));
+    const std::string which = lower(trim(text.substr(0, equals)));
+    Figure figure;
+    figure.kind = gearKind;
+    if (gearKind == Figure::kGear && (which == "final" || which == "f" || which == "fd")) {
+        figure.kind = Figure::kFinal;
+    } else {
+        figure.gear = ReadGear(which);
+    }
+    figure.text = std::string(trim(text.substr(equals + 1)));
+    figure.value = ReadRatio(figure.text, separator);
+    return figure;
+}
+
+Num ReadPositive(std::string_view text, std::string_view what, char separator) {
+    const std::string_view t = trim(text);
+    const auto value = number(t, separator);
+    if (!value)
+        throw QueryError(quoted(t) + " is not a number (" + std::string(what) + ")");
+    if (!(*value > 0))
+        throw QueryError("the " + std::string(what) + " must be above zero, not " + quoted(t));
+    return *value;
+}
+
+Measurement ReadMeasurement(std::string_view text, char separator) {
+    const std::size_t equals = text.find('=');
+    const std::size_t at = text.find('@');
+    if (equals == std::string_view::npos || at == std::string_view::npos || at < equals)
+        throw QueryError(quoted(text) +
+                         ": write GEAR=SPEED@RPM, such as 5=110@2900 for 110 at 2900 rpm in 5th");
+    Measurement m;
+    m.gear = ReadGear(text.substr(0, equals));
+    m.speedText = std::string(trim(text.substr(equals + 1, at - equals - 1)));
+    m.rpmText = std::string(trim(text.substr(at + 1)));
+    m.speed = ReadPositive(m.speedText, "road speed", separator);
+    m.rpm = ReadPositive(m.rpmText, "engine speed", separator);
+    return m;
+}
+
+double ReadTyre(std::string_view text, char separator) {
+    const std::string_view t = trim(text);
+    const std::string bad = quoted(t) + " is not a tyre size: write it as 195/50 R15";
+    const std::size_t slash = t.find('/');
+    if (slash == std::string_view::npos)
+        throw QueryError(bad);
+    const std::string_view rest = t.substr(slash + 1);
+    std::size_t cut = rest.find_first_of("Rr/");
+    std::size_t skip = 1;
+    if (cut == std::string_view::npos) {
+        cut = rest.find(' ');
+        if (cut == std::string_view::npos)
+            throw QueryError(bad);
+    }
+    const std::string width(trim(t.substr(0, slash)));
+    const std::string profile(trim(rest.substr(0, cut)));
+    const std::string wheel(trim(rest.substr(cut + skip)));
+    for (const auto &[part, what] :
+         {std::pair{&width, "tyre width"}, std::pair{&profile, "tyre profile"},
+          std::pair{&wheel, "rim diameter"}}) {
+        const auto value = number(*part, separator);
+        if (!value)
+            throw QueryError(bad);
+        if (!(*value > 0))
+            throw QueryError("the " + std::string(what) + " must be above zero in " + quoted(t));
+    }
+    return RollingCircumference(TyreTexts{width, profile, wheel}, separator);
+}
+
+int ReadUnit(std::string_view text) {
+    const std::string t = lower(trim(text));
+    if (t == "km/h" || t == "kmh" || t == "kph")
+        return kKmh;
+    if (t == "m/s" || t == "ms")
+        return kMs;
+    if (t == "mph")
+        return kMph;
+    throw QueryError(quoted(trim(text)) + " is not a unit of speed: km/h, m/s or mph");
+}
+
+Num ReadTolerance(std::string_view text, char separator) {
+    const std::string_view t = trim(text);
+    const auto value = number(t, separator);
+    if (!value)
+        throw QueryError(quoted(t) + " is not a tolerance: give per cent, such as 1 or 2.5");
+    if (*value < 0)
+        throw QueryError("a tolerance is 0 % or more, not " + quoted(t));
+    return *value;
+}
+
+int ReadGearCount(std::string_view text) {
+    const std::string_view t = trim(text);
+    if (t.size() == 1 && t[0] >= '1' && t[0] <= '0' + kMaxGears)
+        return t[0] - '0';
+    throw QueryError(quoted(t) + " is not a number of gears: give 1 to 6");
+}
+
+std::string ReadFamily(std::string_view text, const GearboxIndex &index) {
+    const std::string code = NormalizeKey(text);
+    const auto &families = index.families();
+    if (std::find(families.begin(), families.end(), code) != families.end())
+        return code;
+    std::string known;
+    for (const std::string &family : families)
+        known += (known.empty() ? "" : ", ") + family;
+    throw QueryError(quoted(trim(text)) + " is not a gearbox family; the families are " + known);
+}
+
+void PrepareMeasurements(Query &query) {
+    const Num circumference = query.circumference;
+    for (Measurement &m : query.measurements) {
+        m.tenths = m.speed * TenthsPerUnit(query.unit);
+        // The speed columns' arithmetic solved for the overall reduction.
+        m.reduction = Divide((((m.rpm * circumference) / 100000) * 10) * 60, m.tenths);
+    }
+}
+
+Num PredictedTenths(const Gearbox &box, int gear, Num rpm, double circumference) {
+    const Num c = circumference;
+    return (((Divide(rpm, box.reduction[gear - 1]) * c) / 100000) * 10) * 60;
+}
+
+std::vector<Match> Search(const GearboxIndex &index, const Query &query) {
+    std::vector<Match> matches;
+    if (query.empty())
+        return matches;
+    const std::string prefix = NormalizeKey(query.index);
+    const Num tolerance = query.effectiveTolerance();
+    const auto within = [tolerance](Num error) { return std::fabs(error) <= tolerance; };
+    const std::size_t errorCount = query.figures.size() + query.measurements.size();
+    Num errors[2 * kMaxGears + 1 + 2 * kMaxGears];
+    Num predicted[2 * kMaxGears];
+    const bool fits =
+        errorCount <= std::size(errors) && query.measurements.size() <= std::size(predicted);
+    for (const Gearbox &box : index.gearboxes()) {
+        if (!prefix.empty() && !box.normalized.starts_with(prefix))
+            continue;
+        if (!query.family.empty() && box.family != query.family)
+            continue;
+        if (query.gears != 0 && box.gears != query.gears)
+            continue;
+        std::vector<Num> heapErrors, heapPredicted;
+        Num *err = errors;
+        Num *pred = predicted;
+        if (!fits) {
+            heapErrors.resize(errorCount);
+            heapPredicted.resize(query.measurements.size());
+            err = heapErrors.data();
+            pred = heapPredicted.data();
+        }
+        bool ok = true;
+        std::size_t n = 0;
+        for (const Figure &f : query.figures) {
+            Num value = 0;
+            if (f.kind == Figure::kFinal) {
+                ok = box.hasFinal;
+                value = box.finalRatio;
+            } else {
+                ok = box.gears >= f.gear && box.hasFinal;
+                if (ok)
+                    value =
+                        f.kind == Figure::kGear ? box.ratio[f.gear - 1] : box.absolute[f.gear - 1];
+            }
+            if (ok) {
+                err[n] = percentError(value, f.value);
+                ok = within(err[n++]);
+            }
+            if (!ok)
+                break;
+        }
+        for (std::size_t i = 0; ok && i < query.measurements.size(); ++i) {
+            const Measurement &m = query.measurements[i];
+            ok = box.gears >= m.gear && box.hasFinal;
+            if (!ok)
+                break;
+            pred[i] = PredictedTenths(box, m.gear, m.rpm, query.circumference);
+            err[n] = percentError(pred[i], m.tenths);
+            ok = within(err[n++]);
+        }
+        if (!ok)
+            continue;
+        Match match;
+        match.box = &box;
+        match.errors.assign(err, err + n);
+        match.predicted.assign(pred, pred + query.measurements.size());
+        for (const Num e : match.errors)
+            match.worst = std::max(match.worst, std::fabs(e));
+        matches.push_back(std::move(match));
+    }
+    std::sort(matches.begin(), matches.end(), [](const Match &a, const Match &b) {
+        if (a.worst != b.worst)
+            return a.worst < b.worst;
+        return a.box->keyRank < b.box->keyRank;
+    });
+    return matches;
+}
+
+Relatives FindRelatives(const GearboxIndex &index, const Gearbox &box, std::size_t nearestCount) {
+    Relatives out;
+    out.box = &box;
+    const auto sameSet = [&box](const Gearbox &other) {
+        if (other.gears != box.gears)
+            return false;
+        for (int g = 0; g < box.gears; ++g)
+            if (other.ratio[g] != box.ratio[g])
+                return false;
+        return true;
+    };
+    for (const Gearbox &other : index.gearboxes()) {
+        if (&other == &box)
+            continue;
+        const bool gearsEqual = box.gears > 0 && sameSet(other);
+        const bool finalEqual =
+            box.hasFinal && other.hasFinal && other.finalRatio == box.finalRatio;
+        if (gearsEqual && !finalEqual)
+            out.sameGears.push_back(&other);
+        if (finalEqual && !gearsEqual)
+            out.sameFinal.push_back(&other);
+        if (box.gears > 0 && box.hasFinal && other.hasFinal && other.gears == box.gears) {
+            Num distance = 0;
+            for (int g = 0; g < box.gears; ++g)
+                distance =
+                    std::max(distance, std::fabs(percentError(other.absolute[g], box.absolute[g])));
+            out.nearest.push_back({&other, distance});
+        }
+    }
+    const auto byKey = [](const Gearbox *a, const Gearbox *b) { return a->keyRank < b->keyRank; };
+    std::sort(out.sameGears.begin(), out.sameGears.end(), byKey);
+    std::sort(out.sameFinal.begin(), out.sameFinal.end(), byKey);
+    const auto byDistance = [](const Relative &a, const Relative &b) {
+        if (a.distance != b.distance)
+            return a.distance < b.distance;
+        return a.box->keyRank < b.box->keyRank;
+    };
+    const std::size_t keep = std::min(nearestCount, out.nearest.size());
+    std::partial_sort(out.nearest.begin(), out.nearest.begin() + static_cast<std::ptrdiff_t>(keep),
+                      out.nearest.end(), byDistance);
+    out.nearest.resize(keep);
+    return out;
+}
+
+} // namespace drivolan::find

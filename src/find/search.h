@@ -1,0 +1,137 @@
+// The searches of the finder over the gearbox index:
+//   lookup        every gearbox whose key starts with a text in any spelling
+//                 ("jb3010", "JB3-010", " JB3 01", "JB3");
+//   ratios        gear ratios, the final drive or overall ratios (gear times
+//                 final drive), each within a tolerance in per cent;
+//   measurements  road speed and engine speed pairs on a tyre: the speed that
+//                 each gearbox gives at the measured engine speed, by the
+//                 grid's own speed arithmetic, within a tolerance of the
+//                 measured speed;
+//   relatives     the gearboxes that share the gear set or the final drive of
+//                 one gearbox, and the nearest by overall ratios.
+// A query may combine an index text, figures and measurements: a gearbox must
+// meet all of them. Results come best first (smallest worst error), ties in
+// key order.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/columns.h"
+#include "find/gearbox_index.h"
+
+namespace drivolan::find {
+
+// Input that cannot be a query, with a message that says why.
+class QueryError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// A given ratio: of a gear, of the final drive, or a gear's overall ratio.
+struct Figure {
+    enum Kind { kGear, kFinal, kOverall };
+    Kind kind = kGear;
+    int gear = 0; // 1 to 6; 0 for the final drive
+    Num value = 0;
+    std::string text; // as given
+};
+
+// A road speed in the query's unit and the engine speed read at it.
+struct Measurement {
+    int gear = 0;
+    Num speed = 0;
+    Num rpm = 0;
+    std::string speedText, rpmText;
+    Num tenths = 0;    // the speed in tenths of a km/h, the grid's base
+    Num reduction = 0; // the overall reduction that the pair gives on the tyre
+};
+
+inline constexpr Num kDefaultRatioTolerance = 1;
+inline constexpr Num kDefaultMeasuredTolerance = 3;
+
+struct Query {
+    std::string index; // a key or the start of one, any spelling; empty for all
+    std::vector<Figure> figures;
+    std::vector<Measurement> measurements;
+    double circumference = 0;     // rolling circumference in cm of the tyre of the measurements
+    std::string tyre;             // the tyre as given
+    int unit = kKmh;              // of the measured speeds
+    std::optional<Num> tolerance; // per cent; the default follows the kind of search
+    int gears = 0;                // forward gears; 0 for any
+    std::string family;           // family code in capitals; empty for any
+
+    bool empty() const {
+        return index.empty() && figures.empty() && measurements.empty() && gears == 0 &&
+               family.empty();
+    }
+    // 3 % with measurements, 1 % otherwise, unless given.
+    Num effectiveTolerance() const;
+};
+
+struct Match {
+    const Gearbox *box = nullptr;
+    // Signed errors in per cent: one per figure, then one per measurement.
+    std::vector<Num> errors;
+    // The speed the gearbox gives at each measured engine speed, in tenths of
+    // a km/h before rounding.
+    std::vector<Num> predicted;
+    Num worst = 0; // the largest magnitude of the errors
+};
+
+// --- Reading the input ---------------------------------------------------------
+// Each throws QueryError with a message for the user.
+
+// A ratio as a decimal ("3.727") or tooth counts ("41/11"); above zero.
+Num ReadRatio(std::string_view text, char separator);
+// A gear number 1 to 6, also written "5th"; `what` names it in messages.
+int ReadGear(std::string_view text);
+// "1=41/11", "final=4.067" (or "f=4.067"); the overall form: "5=3.2".
+Figure ReadFigure(std::string_view text, Figure::Kind gearKind, char separator);
+// "5=110@2900": gear, speed and engine speed.
+Measurement ReadMeasurement(std::string_view text, char separator);
+// A speed or an engine speed above zero; `what` names it in messages.
+Num ReadPositive(std::string_view text, std::string_view what, char separator);
+// "195/50 R15", "195/50R15" or "195/50/15": the rolling circumference in cm,
+// computed as the speed columns compute it.
+double ReadTyre(std::string_view text, char separator);
+// "km/h", "m/s" or "mph" (also "kmh", "kph", "ms").
+int ReadUnit(std::string_view text);
+// A tolerance in per cent, 0 or more.
+Num ReadTolerance(std::string_view text, char separator);
+// A number of gears, 1 to 6.
+int ReadGearCount(std::string_view text);
+// A family code that the index holds, in any case.
+std::string ReadFamily(std::string_view text, const GearboxIndex &index);
+
+// Fills the overall reductions of the measurements from the tyre.
+void PrepareMeasurements(Query &query);
+
+// --- Searching -------------------------------------------------------------------
+
+// Every gearbox that meets the query, best first; nothing for an empty query.
+std::vector<Match> Search(const GearboxIndex &index, const Query &query);
+
+// The tenths of a km/h that a gearbox gives in `gear` at `rpm` on a tyre of
+// rolling circumference `circumference`, before the grid rounds them.
+Num PredictedTenths(const Gearbox &box, int gear, Num rpm, double circumference);
+
+struct Relative {
+    const Gearbox *box = nullptr;
+    Num distance = 0; // the largest difference of an overall ratio, in per cent
+};
+
+struct Relatives {
+    const Gearbox *box = nullptr;
+    std::vector<const Gearbox *> sameGears; // the same gear set, another final drive
+    std::vector<const Gearbox *> sameFinal; // the same final drive, other gears
+    std::vector<Relative> nearest;          // the same number of gears, nearest first
+};
+
+// The relatives of a gearbox; `nearest` keeps the first `nearestCount`.
+Relatives FindRelatives(const GearboxIndex &index, const Gearbox &box, std::size_t nearestCount);
+
+} // namespace drivolan::find

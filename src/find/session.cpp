@@ -1,0 +1,178 @@
+#include "find/session.h"
+
+#include "core/chart.h"
+#include "core/events.h"
+
+namespace drivolan::find {
+namespace {
+
+bool blank(const std::string &text) {
+    return text.find_first_not_of(" \t") == std::string::npos;
+}
+
+const Category *categoryOf(const Entry &entry) {
+    for (const Category &category : kCategories)
+        for (const Entry &e : category.entries)
+            if (&e == &entry)
+                return &category;
+    return nullptr;
+}
+
+const Entry *entryOf(TableKey table) {
+    for (const Entry &entry : kEntries)
+        if (entry.table == table)
+            return &entry;
+    return nullptr;
+}
+
+} // namespace
+
+std::string TyreOfForm(const TForm_Main &form) {
+    return form.text(Combo::Width) + "/" + form.text(Combo::Profile) + " R" +
+           form.text(Combo::Wheel);
+}
+
+FindSession::FindSession(const GearboxIndex &index) : index_(index) {
+    run();
+}
+
+void FindSession::SetText(const TForm_Main &form, Field f, std::string text) {
+    texts_[static_cast<int>(f)] = std::move(text);
+    if (f == Field::Tyre)
+        followTyre_ = false;
+    Update(form);
+}
+
+void FindSession::SetUnit(const TForm_Main &form, int unit) {
+    unit_ = unit;
+    followUnit_ = false;
+    Update(form);
+}
+
+void FindSession::Update(const TForm_Main &form) {
+    separator_ = form.DecimalSeparator;
+    if (followTyre_)
+        texts_[static_cast<int>(Field::Tyre)] = TyreOfForm(form);
+    if (followUnit_)
+        unit_ = form.itemIndex(Radio::km_h_m_s);
+    run();
+}
+
+void FindSession::run() {
+    errors_.fill({});
+    query_ = Query{};
+    query_.unit = unit_;
+    std::string missing;
+    // Reads one field into the query; a failure marks the field.
+    const auto read = [this](Field f, const auto &use) {
+        const std::string &t = texts_[static_cast<int>(f)];
+        if (blank(t))
+            return;
+        try {
+            use(t);
+        } catch (const QueryError &e) {
+            errors_[static_cast<int>(f)] = e.what();
+        } catch (const NumberError &e) {
+            errors_[static_cast<int>(f)] = ErrorBoxText(e.what());
+        }
+    };
+    const char sep = separator_;
+    query_.index = texts_[static_cast<int>(Field::Index)];
+    if (blank(query_.index))
+        query_.index.clear();
+    for (int g = 1; g <= kMaxGears; ++g) {
+        read(Field::Ratio1 + (g - 1), [&](const std::string &t) {
+            query_.figures.push_back({Figure::kGear, g, ReadRatio(t, sep), t});
+        });
+    }
+    read(Field::Final, [&](const std::string &t) {
+        query_.figures.push_back({Figure::kFinal, 0, ReadRatio(t, sep), t});
+    });
+    for (int g = 1; g <= kMaxGears; ++g) {
+        read(Field::Overall1 + (g - 1), [&](const std::string &t) {
+            query_.figures.push_back({Figure::kOverall, g, ReadRatio(t, sep), t});
+        });
+    }
+    bool tyreRead = false;
+    read(Field::Tyre, [&](const std::string &t) {
+        query_.circumference = ReadTyre(t, sep);
+        query_.tyre = t;
+        tyreRead = true;
+    });
+    for (int g = 1; g <= kMaxGears; ++g) {
+        const Field speedField = Field::Speed1 + (g - 1);
+        const Field rpmField = Field::Rpm1 + (g - 1);
+        Measurement m;
+        m.gear = g;
+        bool haveSpeed = false, haveRpm = false;
+        read(speedField, [&](const std::string &t) {
+            m.speed = ReadPositive(t, "road speed", sep);
+            m.speedText = t;
+            haveSpeed = true;
+        });
+        read(rpmField, [&](const std::string &t) {
+            m.rpm = ReadPositive(t, "engine speed", sep);
+            m.rpmText = t;
+            haveRpm = true;
+        });
+        const bool speedBlank = blank(text(speedField));
+        const bool rpmBlank = blank(text(rpmField));
+        if (haveSpeed && haveRpm) {
+            if (tyreRead)
+                query_.measurements.push_back(m);
+        } else if (speedBlank != rpmBlank && missing.empty()) {
+            missing = std::string(GearName(g)) + ": give " +
+                      (speedBlank ? "the road speed" : "the engine speed") + " as well";
+        }
+    }
+    if (!tyreRead && missing.empty())
+        for (int g = 0; g < kMaxGears; ++g)
+            if (!blank(text(Field::Speed1 + g)) && !blank(text(Field::Rpm1 + g)))
+                missing = "the measured speeds need a tyre size";
+    read(Field::Tolerance, [&](const std::string &t) { query_.tolerance = ReadTolerance(t, sep); });
+    read(Field::Gears, [&](const std::string &t) { query_.gears = ReadGearCount(t); });
+    read(Field::Family, [&](const std::string &t) { query_.family = ReadFamily(t, index_); });
+    PrepareMeasurements(query_);
+
+    matches_ = Search(index_, query_);
+    columns_ = ResultColumns(query_);
+    if (query_.empty()) {
+        status_ = "Type an index (such as JB3 010 or jb3), ratios, or speeds measured in a gear.";
+    } else if (!missing.empty()) {
+        status_ = missing + ".";
+    } else {
+        status_ = matches_.empty()       ? "No gearbox matches."
+                  : matches_.size() == 1 ? "1 gearbox matches."
+                                         : std::to_string(matches_.size()) + " gearboxes match.";
+        if (!query_.figures.empty() || !query_.measurements.empty())
+            status_ += " Tolerance " + NumberText(query_.effectiveTolerance(), sep) + " %.";
+    }
+}
+
+const Listing *HomeListing(const Gearbox &box) {
+    for (const Listing &listing : box.listings)
+        if (listing.family)
+            return &listing;
+    return box.listings.empty() ? nullptr : &box.listings.front();
+}
+
+int OpenInCatalogue(TForm_Main &form, const Gearbox &box) {
+    const Listing *home = HomeListing(box);
+    const Entry *entry = home ? entryOf(home->table) : nullptr;
+    const Category *category = entry ? categoryOf(*entry) : nullptr;
+    if (!category)
+        return -1;
+    if (form.text(Combo::Vehicle_Gearbox) != category->text)
+        PickItem(form, kComboNames[static_cast<int>(Combo::Vehicle_Gearbox)], category->text);
+    PickItem(form, kComboNames[static_cast<int>(Combo::Models)], entry->listEntry);
+    const std::vector<int> rows = FindGridRows(form, box.key);
+    for (const int row : rows) {
+        std::string group = form.G.at(0, row);
+        std::erase(group, ' ');
+        if (group == home->group)
+            return row;
+    }
+    return rows.empty() ? -1 : rows.front();
+}
+
+} // namespace drivolan::find

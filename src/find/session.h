@@ -1,0 +1,96 @@
+// The state of the window's finder page, without any window system: the texts
+// of its fields, what is wrong with each, the query they make and its results.
+// Every change of a field runs the search again, so the results follow the
+// typing. A field that cannot be read carries its message and takes no part in
+// the query; the other fields keep working.
+//
+// The tyre and the unit of the measured speeds follow tyre A and the speed
+// unit of the Gearboxes page until the user changes them here.
+//
+// Opening a result shows it in the catalogue through the window's own user
+// events: a pick of its category (when another is chosen) and of its table's
+// entry, as the user would make them.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/form.h"
+#include "find/results.h"
+
+namespace drivolan::find {
+
+enum class Field {
+    Index,
+    Ratio1,
+    Final = Ratio1 + kMaxGears,
+    Overall1,
+    Speed1 = Overall1 + kMaxGears,
+    Rpm1 = Speed1 + kMaxGears,
+    Tyre = Rpm1 + kMaxGears,
+    Tolerance,
+    Gears,
+    Family,
+};
+inline constexpr int kFieldCount = static_cast<int>(Field::Family) + 1;
+
+inline Field operator+(Field f, int n) {
+    return static_cast<Field>(static_cast<int>(f) + n);
+}
+
+class FindSession {
+public:
+    explicit FindSession(const GearboxIndex &index = GearboxIndex::BuiltIn());
+
+    const std::string &text(Field f) const { return texts_[static_cast<int>(f)]; }
+    // Why a field's text cannot be used; empty when it can.
+    const std::string &error(Field f) const { return errors_[static_cast<int>(f)]; }
+    int unit() const { return unit_; }
+    bool followsTyre() const { return followTyre_; }
+    bool followsUnit() const { return followUnit_; }
+
+    // The user edits a field or picks a unit; the search runs again.
+    void SetText(const TForm_Main &form, Field f, std::string text);
+    void SetUnit(const TForm_Main &form, int unit);
+    // The Gearboxes page may have changed tyre A, the speed unit or the
+    // decimal separator: fields that follow it take the new values.
+    void Update(const TForm_Main &form);
+
+    const Query &query() const { return query_; }
+    const std::vector<Match> &matches() const { return matches_; }
+    const std::vector<Column> &columns() const { return columns_; }
+    char separator() const { return separator_; }
+    // One line on the state of the search: what to type, what is missing, how
+    // many gearboxes match.
+    const std::string &status() const { return status_; }
+
+private:
+    void run();
+
+    const GearboxIndex &index_;
+    std::array<std::string, kFieldCount> texts_;
+    std::array<std::string, kFieldCount> errors_;
+    int unit_ = kKmh;
+    bool followTyre_ = true;
+    bool followUnit_ = true;
+    char separator_ = '.';
+    Query query_;
+    std::vector<Match> matches_;
+    std::vector<Column> columns_;
+    std::string status_;
+};
+
+// The table that shows a gearbox in the catalogue: its family table, or the
+// first vehicle table that lists it when it has none.
+const Listing *HomeListing(const Gearbox &box);
+
+// Shows a gearbox in the catalogue through the user events of a pick of its
+// category (only when another is chosen) and of its table's entry. Returns the
+// grid row that holds it, or -1. Throws as those events do.
+int OpenInCatalogue(TForm_Main &form, const Gearbox &box);
+
+// The tyre A of the Gearboxes page: "195/50 R15".
+std::string TyreOfForm(const TForm_Main &form);
+
+} // namespace drivolan::find

@@ -1,0 +1,137 @@
+// drivolan-cli find from the outside: each kind of search, the three formats
+// and the exit statuses with their messages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// A temporary folder of its own for each test, removed at its end.
+class FindCli : public testing::Test {
+protected:
+    FindCli()
+        : dir_(std::filesystem::path(testing::TempDir()) /
+               ("drivolan_find_" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(dir_);
+    }
+    ~FindCli() override { std::filesystem::remove_all(dir_); }
+
+    CliRun cli(const std::string &arguments) {
+        const std::string out = (dir_ / "out").string();
+        const std::string err = (dir_ / "err").string();
+        const std::string command = std::string("LC_ALL=C ") + DRIVOLAN_CLI + " find " + arguments +
+                                    " >" + out + " 2>" + err;
+        CliRun run;
+        const int raw = std::system(command.c_str());
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        const auto slurp = [](const std::string &path) {
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            return text.str();
+        };
+        run.out = slurp(out);
+        run.err = slurp(err);
+        return run;
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+TEST_F(FindCli, LookupAsTextCsvAndJson) {
+    CliRun run = cli("jb3010");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("JB3 010  group A\n  family JB3, 5 gears, lubricant capacity 3.400 l"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("JB3 010  group C"), std::string::npos);
+    EXPECT_NE(run.out.find("X48 - RENAULT 21"), std::string::npos);
+
+    run = cli("\"JB3 01\" --format csv --limit 2");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Index,Group,Gears,1st,2nd,3rd,4th,5th,6th,Final,Listed in\r\n"
+                       "JB3 010,A,5,3.727,2.053,1.32,0.967,0.794,,3.562,\"JB3 A, X48\"\r\n"
+                       "JB3 010,C,5,3.727,2.048,1.321,0.967,0.795,,3.562,JB3 C\r\n");
+
+    run = cli("\" JB0 009\" --format json --decimal-separator ,");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    ASSERT_EQ(json.size(), 1U);
+    EXPECT_EQ(json[0]["index"], "JB0 009");
+    EXPECT_EQ(json[0]["ratios"][0]["ratio"], "3,727");
+    EXPECT_EQ(json[0]["tables"][1]["table"], "X40");
+    EXPECT_EQ(json[0]["tables"][1]["tyre"], "155/70 R13");
+}
+
+TEST_F(FindCli, RatioAndMeasuredSearches) {
+    CliRun run = cli("--ratio 1=41/13 --ratio final=4.07 --gears 6 --format csv");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("1st error %,Final error %,Worst error %,Listed in\r\nND0 000,"),
+              std::string::npos)
+        << run.out;
+
+    run = cli("--tyre 195/50R15 --measured 5=110@2900 --limit 5");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("measured 5th: 110 km/h at 2900 rpm, overall ratio"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("tolerance 3 %, 5 gearboxes, best first"), std::string::npos);
+    EXPECT_NE(run.out.find("5th at 2900 rpm, km/h"), std::string::npos);
+
+    run = cli("--relatives \"JB0 000\" --limit 3");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Relatives of JB0 000 (A), final drive 3.867"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("JB0 003 (A) 4.214"), std::string::npos);
+    EXPECT_NE(run.out.find("JB0 004 (A)  0 %"), std::string::npos);
+}
+
+struct Refusal {
+    const char *name;
+    const char *arguments;
+    int status;
+    const char *message;
+};
+
+class FindCliRefuses : public FindCli, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(FindCliRefuses, WithStatusAndMessage) {
+    const CliRun run = cli(GetParam().arguments);
+    EXPECT_EQ(run.status, GetParam().status) << run.err;
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Find, FindCliRefuses,
+    testing::ValuesIn(std::vector<Refusal>{
+        {"NothingMatches", "\"JB3 998\"", 1, "drivolan-cli find: no gearbox matches"},
+        {"NoSuchIndexForRelatives", "--relatives XX9", 1, "no index 'XX9' in the catalogue"},
+        {"NothingAsked", "", 2, "give an index (TEXT), --ratio"},
+        {"BlankText", "\"  \"", 2, "give an index (TEXT), --ratio"},
+        {"LetterInRatio", "--ratio 1=4x/11", 2,
+         "drivolan-cli find: '4x/11' is not a ratio: write a decimal such as 3.727"},
+        {"MeasuredWithoutTyre", "--measured 5=110@2900", 2, "--measured needs the tyre"},
+        {"NegativeSpeed", "--tyre 195/50R15 --measured 5=-110@2900", 2,
+         "the road speed must be above zero, not '-110'"},
+        {"BadTyre", "--tyre 195 --measured 5=110@2900", 2, "'195' is not a tyre size"},
+        {"Unit", "--tyre 195/50R15 --measured 5=110@2900 --speed knots", 2,
+         "'knots' is not a unit of speed"},
+        {"Family", "--family XX1 --ratio 1=3.5", 2, "'XX1' is not a gearbox family"},
+        {"Format", "jb3 --format xml", 2, "--format"},
+        {"NegativeLimit", "jb3 --limit -1", 2, "--limit"},
+        {"RelativesAndMore", "--relatives JB0000 --ratio 1=3.5", 2,
+         "--relatives takes one index and no other search"},
+    }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

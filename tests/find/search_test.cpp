@@ -1,0 +1,283 @@
+// Searches by ratios and by measured speeds, worked out by hand for a
+// four-speed index (JB0 000) and a six-speed one (ND0 000); the inverse of the
+// grid's speed arithmetic against the grid itself; relatives; bad input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/events.h"
+#include "find/results.h"
+#include "find/session.h"
+
+namespace drivolan::find {
+namespace {
+
+const GearboxIndex &index() {
+    return GearboxIndex::BuiltIn();
+}
+
+const Gearbox &gearbox(const std::string &key) {
+    for (const Gearbox &box : index().gearboxes())
+        if (box.key == key)
+            return box;
+    throw std::runtime_error("no " + key);
+}
+
+Query ratios(std::initializer_list<const char *> figures, const char *tolerance = nullptr) {
+    Query query;
+    for (const char *f : figures)
+        query.figures.push_back(ReadFigure(f, Figure::kGear, '.'));
+    if (tolerance)
+        query.tolerance = ReadTolerance(tolerance, '.');
+    return query;
+}
+
+Query measured(std::initializer_list<const char *> pairs, const char *tyre = "195/50 R15",
+               int unit = kKmh) {
+    Query query;
+    query.circumference = ReadTyre(tyre, '.');
+    query.unit = unit;
+    for (const char *p : pairs)
+        query.measurements.push_back(ReadMeasurement(p, '.'));
+    PrepareMeasurements(query);
+    return query;
+}
+
+// Each match as "KEY: cell, cell, ..." for the given columns.
+std::vector<std::string> rows(const Query &query, std::size_t first = 0, std::size_t count = 99) {
+    const std::vector<Match> matches = Search(index(), query);
+    const std::vector<Column> columns = ResultColumns(query);
+    std::vector<std::string> out;
+    for (std::size_t i = first; i < matches.size() && i < first + count; ++i) {
+        std::string line = matches[i].box->key + ":";
+        for (const Column &c : columns)
+            if (c.kind >= Column::kOverall && c.kind <= Column::kWorst)
+                line += " " + CellText(matches[i], c, query, '.');
+        out.push_back(line);
+    }
+    return out;
+}
+
+// JB0 000 is 39/11 33/16 33/25 28/31 with 58/15; JB0 004 has the same ratios,
+// and three JB1 rows the same first two gears and final drive.
+// 1st: 39/11 = 3.545454...; given 3.545 the error is 0.000454.../3.545 = +0.0128 %.
+TEST(RatioSearch, FourSpeedByHand) {
+    EXPECT_EQ(rows(ratios({"1=39/11", "2=33/16", "final=58/15"}, "0")),
+              (std::vector<std::string>{"JB0 000: 0 0 0 0", "JB0 004: 0 0 0 0", "JB1 002: 0 0 0 0",
+                                        "JB1 004: 0 0 0 0", "JB1 006: 0 0 0 0"}));
+    // Decimals as the grid shows them: 3.545, 2.062 (33/16 = 2.0625) and 3.867.
+    // 2nd: 0.0005/2.062 = +0.0242 %; final: -0.000333.../3.867 = -0.0086 %.
+    Query query = ratios({"1=3.545", "2=2.062", "final=3.867"}, "0.05");
+    query.gears = 4;
+    EXPECT_EQ(rows(query), (std::vector<std::string>{"JB0 000: +0.01 +0.02 -0.01 0.02",
+                                                     "JB0 004: +0.01 +0.02 -0.01 0.02"}));
+    // An overall ratio of the 4th gear: (28/31) x (58/15) = 1624/465 = 3.49247;
+    // 3.5 is -0.2151 %.
+    Query overall;
+    overall.figures.push_back(ReadFigure("4=3.5", Figure::kOverall, '.'));
+    overall.figures.push_back(ReadFigure("1=39/11", Figure::kGear, '.'));
+    overall.tolerance = 0.25L;
+    overall.gears = 4;
+    EXPECT_EQ(rows(overall), (std::vector<std::string>{"JB0 000: 3.49 -0.22 0 0.22",
+                                                       "JB0 004: 3.49 -0.22 0 0.22"}));
+}
+
+// ND0 000 and ND0 020 are set 1 (41/13 ... 33/49) with 57/14, ND0 008 set 2
+// with the same 1st gear and final drive. 41/13 = 3.153846: +0.12 % against
+// 3.15; 57/14 = 4.071428: +0.04 % against 4.07.
+TEST(RatioSearch, SixSpeedByHandBestFirstTiesByKey) {
+    Query query = ratios({"1=3.15", "final=4.07"});
+    query.gears = 6;
+    EXPECT_EQ(rows(query),
+              (std::vector<std::string>{"ND0 000: +0.12 +0.04 0.12", "ND0 008: +0.12 +0.04 0.12",
+                                        "ND0 020: +0.12 +0.04 0.12"}));
+    // The 6th gear of set 1, 33/49 = 0.673469, tells the sets apart: 0.6735 is
+    // -0.0045 %, which rounds to 0.
+    EXPECT_EQ(rows(ratios({"6=0.6735", "1=41/13", "f=57/14"}, "0.01")),
+              (std::vector<std::string>{"ND0 000: 0 0 0 0", "ND0 020: 0 0 0 0"}));
+}
+
+// The speed at 3000 rpm in 4th on 195/50 R15 is 90.7 km/h in the grid
+// (907.23 tenths before rounding): 90.7 measured is +0.03 %. 93 measured (a
+// speedometer reading 2.5 % high) is -2.45 % for JB0 000, and JB0 019 (56/15
+// for 58/15: 939.65 tenths, 94 km/h) lies nearer by chance at +1.04 %.
+TEST(MeasuredSearch, FourSpeedByHand) {
+    Query query = measured({"4=90.7@3000"});
+    query.family = "JB0";
+    EXPECT_EQ(rows(query, 0, 2),
+              (std::vector<std::string>{"JB0 000: 90.7 +0.03 0.03", "JB0 004: 90.7 +0.03 0.03"}));
+
+    Query high = measured({"4=93@3000"});
+    high.gears = 4;
+    EXPECT_EQ(rows(high, 0, 2),
+              (std::vector<std::string>{"JB0 019: 94 +1.04 1.04", "JB0 000: 90.7 -2.45 2.45"}));
+    // Each of them lies within the default 3 %, best first.
+    const std::vector<Match> matches = Search(index(), high);
+    for (std::size_t i = 1; i < matches.size(); ++i)
+        EXPECT_LE(matches[i - 1].worst, matches[i].worst);
+    EXPECT_LE(matches.back().worst, 3);
+}
+
+// ND0 000, 6th gear 33/49 with 57/14 at 2500 rpm: 962.95 tenths, 96.3 km/h;
+// 2nd gear 35/18 at 4000: 533.64 tenths, 53.4 km/h, -0.07 % against 53.4.
+// ND0 003 and ND0 013 differ in 1st gear only; ND0 009 has the same 6th gear
+// but another 2nd. In mph the grid shows 59.8 (963 tenths / 1.609344 = 598.4).
+TEST(MeasuredSearch, SixSpeedByHandInTwoGears) {
+    Query query = measured({"6=96.3@2500", "2=53.4@4000"}, "195/50R15");
+    query.tolerance = 0.2L;
+    EXPECT_EQ(rows(query), (std::vector<std::string>{"ND0 000: 96.3 0 53.4 -0.07 0.07",
+                                                     "ND0 003: 96.3 0 53.4 -0.07 0.07",
+                                                     "ND0 013: 96.3 0 53.4 -0.07 0.07",
+                                                     "ND0 020: 96.3 0 53.4 -0.07 0.07"}));
+    Query mph = measured({"6=59.8@2500"}, "195/50/15", kMph);
+    mph.family = "ND0";
+    mph.tolerance = 0.1L;
+    EXPECT_EQ(rows(mph),
+              (std::vector<std::string>{"ND0 000: 59.8 +0.06 0.06", "ND0 003: 59.8 +0.06 0.06",
+                                        "ND0 009: 59.8 +0.06 0.06", "ND0 013: 59.8 +0.06 0.06",
+                                        "ND0 020: 59.8 +0.06 0.06"}));
+}
+
+// For every index of two families, the grid's speed text at an engine speed,
+// fed back as a measurement, finds that index, predicts the same text and
+// errs by less than the rounding of the text.
+TEST(MeasuredSearch, InvertsTheGridsSpeedsForEveryIndexOfTwoFamilies) {
+    struct Family {
+        const char *entry;
+        int unit;
+        const char *unitPanel;
+        Num halfStep; // half a unit of the text's last digit, in tenths of a km/h
+    };
+    for (const Family &family :
+         {Family{"JB3 - 5 Gears", kKmh, "Panel_km_h", 0.5L},
+          Family{"TL4 - 6 Gears", kMph, "Panel_mph", 0.5L + 0.5L * 1.609344L}}) {
+        TForm_Main form;
+        form.FormCreate();
+        form.FormShow();
+        PickItem(form, "ComboBox_Vehicle_Gearbox", "RENAULT Gearbox Models");
+        PickItem(form, "ComboBox_Models", family.entry);
+        TypeText(form, "rpm", "3700");
+        ClickControl(form, family.unitPanel);
+        const std::string tyre = TyreOfForm(form);
+        int checked = 0;
+        for (int row = 2; row < form.G.RowCount; ++row) {
+            const std::string key = form.G.at(1, row);
+            for (int gear = 1; gear <= kMaxGears; ++gear) {
+                const std::string speed = form.G.at(11 + 3 * gear, row);
+                if (speed.empty())
+                    continue;
+                Query query = measured({}, tyre.c_str(), family.unit);
+                query.measurements.push_back(
+                    ReadMeasurement(std::to_string(gear) + "=" + speed + "@3700", '.'));
+                PrepareMeasurements(query);
+                query.index = key;
+                query.tolerance = 100 * family.halfStep / query.measurements[0].tenths;
+                std::string group = form.G.at(0, row);
+                std::erase(group, ' ');
+                const std::vector<Match> matches = Search(index(), query);
+                const auto self = std::find_if(matches.begin(), matches.end(), [&](const Match &m) {
+                    return m.box->group == group;
+                });
+                ASSERT_NE(self, matches.end()) << key << " gear " << gear << " " << speed;
+                EXPECT_LE(std::fabs(self->predicted[0] - query.measurements[0].tenths),
+                          family.halfStep);
+                const Column predicted{Column::kPredicted, gear, 0, ""};
+                EXPECT_EQ(CellText(*self, predicted, query, '.'), speed) << key;
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 0) << family.entry;
+    }
+}
+
+// JB0 000: JB0 003 has its gears with 59/14; many share 58/15 with other
+// gears; JB0 004 is the same gearbox under another index.
+TEST(Relatives, OfJB0000) {
+    const Relatives r = FindRelatives(index(), gearbox("JB0 000"), 1000);
+    ASSERT_EQ(r.sameGears.size(), 1U);
+    EXPECT_EQ(r.sameGears[0]->key, "JB0 003");
+    const auto has = [](const auto &list, const char *key) {
+        return std::any_of(list.begin(), list.end(),
+                           [key](const Gearbox *b) { return b->key == key; });
+    };
+    EXPECT_TRUE(has(r.sameFinal, "JB0 008"));
+    EXPECT_TRUE(has(r.sameFinal, "JB4 000"));
+    EXPECT_FALSE(has(r.sameFinal, "JB0 004"));
+    for (const Gearbox *b : r.sameFinal)
+        EXPECT_EQ(b->finalCell, "58/15") << b->key;
+    ASSERT_GE(r.nearest.size(), 2U);
+    EXPECT_EQ(r.nearest[0].box->key, "JB0 004");
+    EXPECT_EQ(r.nearest[0].distance, 0);
+    // Only four-speed gearboxes are compared. JB0 003 differs in its final
+    // drive only: (59/14) / (58/15) = 885/812, 8.99 % in every gear.
+    for (const Relative &rel : r.nearest) {
+        EXPECT_EQ(rel.box->gears, 4);
+        if (rel.box->key == "JB0 003") {
+            EXPECT_EQ(ErrorText(rel.distance, '.'), "+8.99");
+        }
+    }
+    EXPECT_EQ(FindRelatives(index(), gearbox("JB0 000"), 3).nearest.size(), 3U);
+}
+
+struct BadInput {
+    const char *name;
+    std::function<void()> read;
+    const char *message;
+};
+
+class QueryInput : public testing::TestWithParam<BadInput> {};
+
+TEST_P(QueryInput, IsRefusedWithItsReason) {
+    try {
+        GetParam().read();
+        FAIL() << "accepted";
+    } catch (const QueryError &e) {
+        EXPECT_EQ(std::string(e.what()), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Find, QueryInput,
+    testing::ValuesIn(std::vector<BadInput>{
+        {"LetterInRatio", [] { ReadRatio("3.7x", '.'); },
+         "'3.7x' is not a ratio: write a decimal such as 3.727 or tooth counts such as 41/11"},
+        {"CommaWithFullStop", [] { ReadRatio("3,7", '.'); },
+         "'3,7' is not a ratio: write a decimal such as 3.727 or tooth counts such as 41/11"},
+        {"NegativeRatio", [] { ReadRatio("-3.7", '.'); }, "a ratio is above zero, not '-3.7'"},
+        {"ZeroTeeth", [] { ReadRatio("41/0", '.'); }, "'41/0' divides by zero teeth"},
+        {"SeventhGear", [] { ReadFigure("7=3.1", Figure::kGear, '.'); },
+         "'7' is not a gear: give a gear from 1 to 6"},
+        {"NoFinalOverall", [] { ReadFigure("final=3.1", Figure::kOverall, '.'); },
+         "'final' is not a gear: give a gear from 1 to 6"},
+        {"NegativeSpeed", [] { ReadMeasurement("5=-110@2900", '.'); },
+         "the road speed must be above zero, not '-110'"},
+        {"NoRpm", [] { ReadMeasurement("5=110", '.'); },
+         "'5=110': write GEAR=SPEED@RPM, such as 5=110@2900 for 110 at 2900 rpm in 5th"},
+        {"ZeroRpm", [] { ReadMeasurement("5th=110@0", '.'); },
+         "the engine speed must be above zero, not '0'"},
+        {"TyreWithoutRim", [] { ReadTyre("195/50", '.'); },
+         "'195/50' is not a tyre size: write it as 195/50 R15"},
+        {"Unit", [] { ReadUnit("knots"); }, "'knots' is not a unit of speed: km/h, m/s or mph"},
+        {"NegativeTolerance", [] { ReadTolerance("-1", '.'); },
+         "a tolerance is 0 % or more, not '-1'"},
+        {"Gears", [] { ReadGearCount("7"); }, "'7' is not a number of gears: give 1 to 6"},
+    }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(QueryInput, UnknownFamilyNamesTheFamilies) {
+    try {
+        ReadFamily("jx9", index());
+        FAIL();
+    } catch (const QueryError &e) {
+        EXPECT_EQ(std::string(e.what()).rfind(
+                      "'jx9' is not a gearbox family; the families are JB0, JB2, JB4, ", 0),
+                  0U)
+            << e.what();
+    }
+    EXPECT_EQ(ReadFamily(" jb3 ", index()), "JB3");
+    EXPECT_EQ(ReadRatio("41/11", '.'), ReadRatio(" 41 / 11 ", '.'));
+    EXPECT_EQ(ReadRatio("3,727", ','), ReadRatio("3727/1000", ','));
+}
+
+} // namespace
+} // namespace drivolan::find
