@@ -1,0 +1,254 @@
+// The gear chart as SVG, drawn from the core's chart figures as the window
+// draws its picture: engine speed up, road speed across, a line per gear for
+// tyre A (solid) and tyre B (dashed), a colour per row, the drops at each
+// upshift, and the table of spread, cruising engine speeds and upshifts.
+// Pointing at or tapping the chart shows the road speed and rpm there.
+
+const NS = 'http://www.w3.org/2000/svg';
+const COLORS = ['#1f77b4', '#d62728', '#2ca02c', '#ff7f0e', '#9467bd', '#8c564b', '#e377c2', '#17becf'];
+const AXIS_TEXT = '#444444';
+const GRID_LINE = '#e4e4e4';
+const FRAME = '#b0b0b0';
+const TABLE_LINE = 18;
+const FONT = "'Liberation Sans', Arial, sans-serif";
+
+// The grid rows to chart: the selected ones (at most eight, in order), else the current row.
+export function chartRows(selected, current) {
+  const rows = [...new Set(selected)].filter((row) => row >= 2).sort((a, b) => a - b);
+  return rows.length ? rows : [Math.max(current, 2)];
+}
+
+function element(name, attributes, parent) {
+  const e = document.createElementNS(NS, name);
+  for (const [key, value] of Object.entries(attributes)) e.setAttribute(key, String(value));
+  if (parent) parent.append(e);
+  return e;
+}
+
+function text(parent, x, y, content, attributes = {}) {
+  const t = element('text', { x, y, 'font-family': FONT, 'font-size': 11, ...attributes }, parent);
+  t.textContent = content;
+  return t;
+}
+
+// A step of 1, 2 or 5 times a power of ten that divides `top` into at most ten parts.
+function tickStep(top) {
+  let step = 1;
+  while (top / step > 10) {
+    for (const factor of [2, 2.5, 2]) {
+      step *= factor;
+      if (top / step <= 10) break;
+    }
+  }
+  return step;
+}
+
+function dash(style) {
+  return style === 'dash' ? '5 3' : style === 'dot' ? '1 2.5' : 'none';
+}
+
+function line(parent, x1, y1, x2, y2, color, width, style = 'solid') {
+  return element('line', { x1, y1, x2, y2, stroke: color, 'stroke-width': width,
+                           'stroke-dasharray': dash(style) }, parent);
+}
+
+// A label on a white patch, readable over the lines (the patch is sized after drawing).
+function haloText(parent, x, y, content, attributes) {
+  const group = element('g', {}, parent);
+  const patch = element('rect', { fill: 'white', 'fill-opacity': 0.86 }, group);
+  const label = text(group, x, y, content, attributes);
+  requestAnimationFrame(() => {
+    const box = label.getBBox();
+    patch.setAttribute('x', box.x - 1);
+    patch.setAttribute('y', box.y);
+    patch.setAttribute('width', box.width + 2);
+    patch.setAttribute('height', box.height);
+  });
+}
+
+function drawTable(svg, left, top, width, chart) {
+  const rows = chart.rows;
+  const headers = ['Index', 'Spread'];
+  const widths = [84, 52];
+  for (const cruise of rows[0].cruise) {
+    headers.push(cruise.speed);
+    widths.push(88);
+  }
+  const shifts = Math.max(...rows.map((row) => row.upshifts.length));
+  for (let k = 1; k <= shifts; ++k) {
+    headers.push(`${k} \u2192 ${k + 1}`);
+    widths.push(56);
+  }
+  const rpm = chart.rpmText === '' ? '0' : chart.rpmText;
+  text(svg, left, top + 13, 'Top-gear engine speed at cruising speed (rpm, tyre A / tyre B)   \u2022   ' +
+       `engine speed after each upshift from ${rpm} rpm`, { fill: AXIS_TEXT });
+  let y = top + 22;
+  element('rect', { x: left, y, width, height: TABLE_LINE, fill: '#eef2f7' }, svg);
+  const cellText = (x, c, content, attributes) => {
+    const right = c !== 0;
+    text(svg, right ? x + widths[c] - 4 : x + 4, y + 13, content,
+         { 'text-anchor': right ? 'end' : 'start', ...attributes });
+  };
+  let x = left;
+  headers.forEach((header, c) => {
+    cellText(x, c, header, { 'font-weight': 'bold' });
+    x += widths[c];
+  });
+  rows.forEach((row, i) => {
+    y += TABLE_LINE;
+    if (i % 2 === 1) element('rect', { x: left, y, width, height: TABLE_LINE, fill: '#f7f7f7' }, svg);
+    const color = COLORS[i % COLORS.length];
+    line(svg, left + 4, y + TABLE_LINE / 2, left + 18, y + TABLE_LINE / 2, color, 2.5);
+    const cells = [row.index.trim(), row.spreadText];
+    for (const cruise of row.cruise)
+      cells.push(cruise.rpmA === cruise.rpmB ? String(cruise.rpmA) : `${cruise.rpmA} / ${cruise.rpmB}`);
+    for (const shift of row.upshifts) cells.push(String(shift.rpm));
+    x = left;
+    cells.forEach((content, c) => {
+      if (c === 0) text(svg, x + 22, y + 13, content, { fill: color });
+      else cellText(x, c, content, { fill: 'black' });
+      x += widths[c];
+    });
+  });
+  line(svg, left, y + TABLE_LINE, x, y + TABLE_LINE, FRAME, 1);
+}
+
+// Draws the chart into `container`; `answer` is the core's {chart} or {error}.
+export function drawChart(container, answer, readout) {
+  const width = Math.max(container.clientWidth, 500);
+  const height = Math.max(container.clientHeight, 420);
+  const svg = element('svg', { xmlns: NS, width, height, viewBox: `0 0 ${width} ${height}`,
+                               'font-family': FONT, role: 'img', 'aria-label': 'Gear chart' });
+  element('rect', { x: 0, y: 0, width, height, fill: 'white' }, svg);
+  const chart = answer.chart;
+  if (!chart || chart.rows.length === 0) {
+    const message = answer.error ? `No chart: ${answer.error}` : 'The table has no rows to chart.';
+    text(svg, width / 2, height / 2, message, { 'font-size': 13, fill: AXIS_TEXT, 'text-anchor': 'middle' });
+    container.replaceChildren(svg);
+    return;
+  }
+
+  const tableHeight = 22 + TABLE_LINE * (chart.rows.length + 1) + 6;
+  const tableTop = height - 1 - tableHeight;
+  const area = { left: 58, top: 34, width: width - 58 - 20, height: tableTop - 34 - 44 };
+  area.right = area.left + area.width;
+  area.bottom = area.top + area.height;
+
+  let fastest = 0;
+  for (const row of chart.rows)
+    for (const gear of row.gears) {
+      const end = gear.points[gear.points.length - 1];
+      fastest = Math.max(fastest, end.tenthsA, end.tenthsB);
+    }
+  const perUnit = chart.tenthsPerUnit;
+  const inUnit = Math.max(1, fastest / perUnit);
+  const step = tickStep(inUnit);
+  const topInUnit = Math.ceil(inUnit / step) * step;
+  const topTenths = topInUnit * perUnit;
+  const px = (tenths) => area.left + (tenths / topTenths) * area.width;
+  const py = (rpm) => area.bottom - (rpm / chart.topRpm) * area.height;
+
+  // Title and legend.
+  const title = text(svg, 10, 18, 'Engine speed against road speed', { 'font-size': 12, 'font-weight': 'bold' });
+  const legend = element('g', {}, svg);
+  const legendItems = [];
+  chart.rows.forEach((row, i) =>
+    legendItems.push([COLORS[i % COLORS.length], 2.5, 'solid', row.index.trim(), COLORS[i % COLORS.length]]));
+  legendItems.push(['black', 1.5, 'solid', `tyre A ${chart.tyreA}`, AXIS_TEXT]);
+  legendItems.push(['black', 1.5, 'dash', `tyre B ${chart.tyreB}`, AXIS_TEXT]);
+
+  // Grid and axes.
+  for (let rpm = 0; rpm <= chart.topRpm; rpm += 1000) {
+    const y = Math.round(py(rpm)) + 0.5;
+    line(svg, area.left, y, area.right, y, GRID_LINE, 1);
+    text(svg, area.left - 6, y + 4, String(rpm), { fill: AXIS_TEXT, 'text-anchor': 'end' });
+  }
+  for (let v = 0; v <= topInUnit + step / 2; v += step) {
+    const x = Math.round(px(v * perUnit)) + 0.5;
+    line(svg, x, area.top, x, area.bottom, GRID_LINE, 1);
+    text(svg, x, area.bottom + 16, String(Math.round(v * 1e6) / 1e6), { fill: AXIS_TEXT, 'text-anchor': 'middle' });
+  }
+  element('rect', { x: area.left + 0.5, y: area.top + 0.5, width: area.width - 1, height: area.height - 1,
+                    fill: 'none', stroke: FRAME }, svg);
+  text(svg, area.left + area.width / 2, area.bottom + 33, `road speed (${chart.unitName})`,
+       { fill: AXIS_TEXT, 'text-anchor': 'middle' });
+  text(svg, 0, 0, 'engine speed (rpm)', { fill: AXIS_TEXT, 'text-anchor': 'middle',
+       transform: `translate(16 ${area.top + area.height / 2}) rotate(-90)` });
+
+  const clipId = `plot-${Math.random().toString(36).slice(2)}`;
+  const clip = element('clipPath', { id: clipId }, element('defs', {}, svg));
+  element('rect', { x: area.left, y: area.top, width: area.width, height: area.height }, clip);
+  const plot = element('g', { 'clip-path': `url(#${clipId})` }, svg);
+
+  if (chart.rpm > 0 && chart.rpm <= chart.topRpm) {
+    line(plot, area.left, py(chart.rpm), area.right, py(chart.rpm), '#909090', 1, 'dash');
+    text(plot, area.right - 6, py(chart.rpm) - 5, `${chart.rpmText} rpm`, { fill: AXIS_TEXT, 'text-anchor': 'end' });
+  }
+  chart.rows.forEach((row, i) => {
+    const color = COLORS[i % COLORS.length];
+    for (const tyreB of [true, false])
+      for (const gear of row.gears) {
+        const points = gear.points.map((p) => `${px(tyreB ? p.tenthsB : p.tenthsA)},${py(p.rpm)}`).join(' ');
+        element('polyline', { points, fill: 'none', stroke: color, 'stroke-width': tyreB ? 1.5 : 2.2,
+                              'stroke-dasharray': dash(tyreB ? 'dash' : 'solid'), 'stroke-linejoin': 'round' }, plot);
+      }
+    for (const gear of row.gears) {
+      const end = gear.points[gear.points.length - 1];
+      const xe = px((end.tenthsA * chart.topRpm) / end.rpm);
+      haloText(plot, xe + 4, area.top + 13 + 13 * i, String(gear.gear), { fill: color, 'font-weight': 'bold' });
+    }
+  });
+  if (chart.rpm > 0)
+    chart.rows.forEach((row, i) => {
+      const color = COLORS[i % COLORS.length];
+      for (const shift of row.upshifts) {
+        const xs = px(shift.at.tenthsA);
+        line(plot, xs, py(chart.rpm), xs, py(shift.rpm), color, 1.6, 'dot');
+        element('circle', { cx: xs, cy: py(shift.rpm), r: 2.5, fill: color }, plot);
+        haloText(plot, xs, py(shift.rpm) + 14 + 11 * i, String(shift.rpm),
+                 { fill: color, 'font-size': 10, 'text-anchor': 'middle' });
+      }
+    });
+
+  drawTable(svg, 10, tableTop, width - 20, chart);
+
+  // The pointer's figures: a cross and a box with the road speed and rpm.
+  const cross = element('g', { visibility: 'hidden', 'pointer-events': 'none' }, svg);
+  const h = line(cross, area.left, 0, area.right, 0, '#606060', 1, 'dash');
+  const v = line(cross, 0, area.top, 0, area.bottom, '#606060', 1, 'dash');
+  const box = element('rect', { height: 20, fill: '#fffff0', stroke: '#606060' }, cross);
+  const label = text(cross, 0, 0, '', { fill: 'black', 'text-anchor': 'middle' });
+  const point = (event) => {
+    const r = svg.getBoundingClientRect();
+    const x = ((event.clientX - r.left) / r.width) * width;
+    const y = ((event.clientY - r.top) / r.height) * height;
+    if (x < area.left || x > area.right || y < area.top || y > area.bottom) {
+      cross.setAttribute('visibility', 'hidden');
+      return;
+    }
+    const [speed, rpm] = readout(((x - area.left) / area.width) * topTenths,
+                                 ((area.bottom - y) / area.height) * chart.topRpm).split('\t');
+    label.textContent = `${speed} ${chart.unitName}   ${rpm} rpm`;
+    const w = label.getComputedTextLength() + 12;
+    let bx = x + 12;
+    let by = y - 26;
+    if (bx + w > area.right) bx = x - 12 - w;
+    if (by < area.top) by = y + 8;
+    for (const [e, a] of [[h, { y1: y, y2: y }], [v, { x1: x, x2: x }], [box, { x: bx, y: by, width: w }],
+                          [label, { x: bx + w / 2, y: by + 14 }]])
+      for (const [key, value] of Object.entries(a)) e.setAttribute(key, value);
+    cross.setAttribute('visibility', 'visible');
+  };
+  svg.addEventListener('pointermove', point);
+  svg.addEventListener('pointerdown', point);
+  svg.addEventListener('pointerleave', () => cross.setAttribute('visibility', 'hidden'));
+
+  container.replaceChildren(svg);
+  // The legend goes after the title once the title's width is known.
+  let x = 10 + title.getComputedTextLength() + 24;
+  for (const [color, strokeWidth, style, content, textColor] of legendItems) {
+    line(legend, x, 14, x + 22, 14, color, strokeWidth, style);
+    const t = text(legend, x + 27, 18, content, { fill: textColor });
+    x += 27 + t.getComputedTextLength() + 16;
+  }
+}
