@@ -10,7 +10,15 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-liberation
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   dpkg-dev file desktop-file-utils appstream groff-base poppler-utils
+  emscripten chromium python3
 )
+# Node and npm run the web page's tests; a Node installed another way will do.
+if ! command -v node >/dev/null; then
+  packages+=(nodejs)
+fi
+if ! command -v npm >/dev/null; then
+  packages+=(npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

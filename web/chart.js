@@ -217,7 +217,7 @@ export function drawChart(container, answer, readout) {
   const h = line(cross, area.left, 0, area.right, 0, '#606060', 1, 'dash');
   const v = line(cross, 0, area.top, 0, area.bottom, '#606060', 1, 'dash');
   const box = element('rect', { height: 20, fill: '#fffff0', stroke: '#606060' }, cross);
-  const label = text(cross, 0, 0, '', { fill: 'black', 'text-anchor': 'middle' });
+  const label = text(cross, 0, 0, '', { fill: 'black', 'text-anchor': 'middle', style: 'white-space: pre' });
   const point = (event) => {
     const r = svg.getBoundingClientRect();
     const x = ((event.clientX - r.left) / r.width) * width;

@@ -3,8 +3,6 @@
 // Rows can be selected for the chart: a click selects a row, Ctrl or Shift
 // with a click adds rows, and a tap on the fixed column adds or removes one.
 
-const ROWS = 257;
-
 export class GridView {
   constructor(container, onSelect) {
     this.container = container;
@@ -18,33 +16,41 @@ export class GridView {
     this.rowCount = 0;
   }
 
+  // The column widths and the two fixed rows; data rows are made as the
+  // tables grow, so that a short table costs only its own rows.
   build(widths) {
+    this.widths = widths;
     this.columns = widths.length;
-    const head = this.table.tHead;
-    const body = this.table.tBodies[0];
     const colgroup = document.createElement('colgroup');
     widths.forEach((width) => {
       const col = document.createElement('col');
       col.style.width = `${width}px`;
+      if (width === 0) col.hidden = true;
       colgroup.append(col);
     });
     this.table.prepend(colgroup);
-    for (let row = 0; row < ROWS; ++row) {
+    this.addRows(2);
+    this.table.tBodies[0].addEventListener('click', (event) => this.click(event));
+  }
+
+  addRows(count) {
+    const head = this.table.tHead;
+    const body = this.table.tBodies[0];
+    const rows = document.createDocumentFragment();
+    for (let row = this.cells.length; row < count; ++row) {
       const tr = document.createElement('tr');
       tr.dataset.row = String(row);
       const line = [];
       for (let column = 0; column < this.columns; ++column) {
-        const fixed = row < 2 || column === 0;
-        const cell = document.createElement(fixed ? 'th' : 'td');
-        if (widths[column] === 0) cell.hidden = true;
+        const cell = document.createElement(row < 2 || column === 0 ? 'th' : 'td');
+        if (this.widths[column] === 0) cell.hidden = true;
         line.push(cell);
         tr.append(cell);
       }
       this.cells.push(line);
-      (row < 2 ? head : body).append(tr);
+      (row < 2 ? head : rows).append(tr);
     }
-    for (let column = 0; column < this.columns; ++column) if (widths[column] === 0) colgroup.children[column].hidden = true;
-    body.addEventListener('click', (event) => this.click(event));
+    body.append(rows);
   }
 
   click(event) {
@@ -85,8 +91,9 @@ export class GridView {
   refresh(state, widths) {
     if (!this.columns) this.build(widths);
     const cells = state.G.Cells;
-    this.rowCount = state.G.RowCount;
-    for (let row = 0; row < ROWS; ++row) {
+    this.rowCount = Math.min(state.G.RowCount, cells.length);
+    if (this.cells.length < this.rowCount) this.addRows(this.rowCount);
+    for (let row = 0; row < this.cells.length; ++row) {
       const shown = row < this.rowCount;
       const line = this.cells[row];
       if (line[0].parentElement.hidden === shown) line[0].parentElement.hidden = !shown;

@@ -7,6 +7,7 @@
 // that the window cannot perform. The page then redraws itself from `dump()`,
 // one way, as the Qt window refreshes from the core. No rule lives here.
 #include <emscripten/bind.h>
+#include <emscripten/val.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -159,11 +160,12 @@ public:
     // The whole state as one line of JSON, as the replay's `dump` prints it.
     std::string dump() const { return DumpLine(Dump(form_)); }
 
-    // The gear chart of grid rows (2 and up) as JSON: {"chart": ...} or
+    // The gear chart of grid rows (an array of row numbers, 2 and up) as JSON: {"chart": ...} or
     // {"error": message} when a box cannot be read.
-    std::string chart(const std::vector<int> &gridRows) const {
+    std::string chart(const emscripten::val &gridRows) const {
         try {
-            return DumpLine({{"chart", chartJson(MakeChart(form_, gridRows))}});
+            const std::vector<int> rows = emscripten::vecFromJSArray<int>(gridRows);
+            return DumpLine({{"chart", chartJson(MakeChart(form_, rows))}});
         } catch (const NumberError &e) {
             return DumpLine({{"error", ErrorBoxText(e.what())}});
         }
@@ -234,7 +236,6 @@ EMSCRIPTEN_BINDINGS(drivolan) {
         .field("kind", &Outcome::kind)
         .field("message", &Outcome::message)
         .field("line", &Outcome::line);
-    register_vector<int>("IntList");
     class_<WebWindow>("Window")
         .constructor<const std::string &>()
         .function("startUp", &WebWindow::startUp)
