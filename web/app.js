@@ -309,6 +309,7 @@ async function start() {
   const start = win.startUp();
   refresh();
   if (start.kind === 'number') showMessage(start.message);
+  performance.mark('ready');
   document.body.dataset.ready = 'true';
   if ('serviceWorker' in navigator && location.protocol.startsWith('http'))
     navigator.serviceWorker.register('service-worker.js').catch(() => {});

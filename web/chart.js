@@ -183,6 +183,10 @@ export function drawChart(container, answer, readout) {
   if (chart.rpm > 0 && chart.rpm <= chart.topRpm) {
     line(plot, area.left, py(chart.rpm), area.right, py(chart.rpm), '#909090', 1, 'dash');
     text(plot, area.right - 6, py(chart.rpm) - 5, `${chart.rpmText} rpm`, { fill: AXIS_TEXT, 'text-anchor': 'end' });
+  } else if (chart.rpmAboveTop) {
+    // At the bottom right, where no line runs.
+    text(plot, area.right - 6, area.bottom - 6, `${chart.rpmText} rpm lies above the chart`,
+         { fill: AXIS_TEXT, 'text-anchor': 'end' });
   }
   chart.rows.forEach((row, i) => {
     const color = COLORS[i % COLORS.length];
@@ -198,7 +202,7 @@ export function drawChart(container, answer, readout) {
       haloText(plot, xe + 4, area.top + 13 + 13 * i, String(gear.gear), { fill: color, 'font-weight': 'bold' });
     }
   });
-  if (chart.rpm > 0)
+  if (chart.rpm > 0 && chart.rpm <= chart.topRpm)
     chart.rows.forEach((row, i) => {
       const color = COLORS[i % COLORS.length];
       for (const shift of row.upshifts) {

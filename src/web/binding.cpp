@@ -94,6 +94,7 @@ json chartJson(const Chart &chart) {
             {"rpmText", chart.rpmText},
             {"rpm", static_cast<double>(chart.rpm)},
             {"topRpm", chart.topRpm},
+            {"rpmAboveTop", chart.rpmAboveTop},
             {"tenthsPerUnit", static_cast<double>(TenthsPerUnit(chart.unit))},
             {"tyreA", chart.tyreA},
             {"tyreB", chart.tyreB},
