@@ -10,6 +10,7 @@
 
 #include "core/chart.h"
 #include "core/entries.h"
+#include "script/grid_csv.h"
 
 namespace drivolan {
 
@@ -60,9 +61,6 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
 
 // The entry named by its list text or, case-insensitively, by its key.
 const Entry *FindEntry(std::string_view name);
-
-// A CSV field: quoted when it holds a comma, a quote or a line break.
-std::string CsvField(const std::string &text);
 
 // The sort key named by its number (0 to 14) or its caption; -1 for none.
 int FindSortKey(std::string_view name);

@@ -5,9 +5,10 @@
 
 #include "calc/number.h"
 #include "cli/commands.h"
-#include "script/dump.h"
 #include "core/form.h"
 #include "order/order.h"
+#include "script/dump.h"
+#include "script/grid_csv.h"
 
 namespace drivolan {
 namespace {
@@ -40,14 +41,6 @@ bool splitTyre(const std::string &size, std::string &width, std::string &profile
     return !width.empty() && !profile.empty() && !wheel.empty();
 }
 
-std::vector<int> visibleColumns(const Grid &grid) {
-    std::vector<int> columns;
-    for (int c = 0; c < Grid::kColumns; ++c)
-        if (grid.ColWidths[c] > 0)
-            columns.push_back(c);
-    return columns;
-}
-
 // Rows of texts in columns as wide as their widest text, two blanks apart.
 void printAligned(std::ostream &out, const std::vector<std::vector<std::string>> &rows) {
     std::vector<std::size_t> widths;
@@ -68,18 +61,6 @@ void printAligned(std::ostream &out, const std::vector<std::vector<std::string>>
     }
 }
 
-std::vector<std::vector<std::string>> visibleGrid(const Grid &grid) {
-    const std::vector<int> columns = visibleColumns(grid);
-    std::vector<std::vector<std::string>> rows;
-    for (int row = 0; row < grid.RowCount && row < Grid::kRows; ++row) {
-        std::vector<std::string> line;
-        for (const int c : columns)
-            line.push_back(grid.at(c, row));
-        rows.push_back(std::move(line));
-    }
-    return rows;
-}
-
 void printText(std::ostream &out, const TForm_Main &form) {
     out << form.Label_Gearbox_Model << '\n' << form.Label_Lubricant_Capacity << "\n\n";
     static constexpr const char *captions[] = {
@@ -96,37 +77,10 @@ void printText(std::ostream &out, const TForm_Main &form) {
     }
     printAligned(out, panel);
     out << '\n';
-    printAligned(out, visibleGrid(form.G));
-}
-
-void printCsv(std::ostream &out, const TForm_Main &form) {
-    // Built whole and written at once: thousands of small writes to a synced
-    // stream cost more than the calculations.
-    std::string csv;
-    for (const auto &row : visibleGrid(form.G)) {
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            if (c)
-                csv += ',';
-            csv += CsvField(row[c]);
-        }
-        csv += "\r\n";
-    }
-    out << csv;
+    printAligned(out, VisibleGridRows(form.G));
 }
 
 } // namespace
-
-std::string CsvField(const std::string &text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
 
 const Entry *FindEntry(std::string_view name) {
     for (const Entry &entry : kEntries)
@@ -252,7 +206,7 @@ int RunShow(const ShowOptions &options, std::ostream &out, std::ostream &err) {
     if (const int status = StartEntry(form, options, "show", err))
         return status;
     if (options.format == "csv")
-        printCsv(out, form);
+        out << GridCsv(form.G);
     else if (options.format == "json")
         out << DumpLine(Dump(form)) << '\n';
     else

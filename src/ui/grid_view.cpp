@@ -2,13 +2,17 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace drivolan::ui {
 namespace {
@@ -20,6 +24,13 @@ QString cellText(const QAbstractItemModel *model, int row, int column) {
     if (!model || row >= model->rowCount())
         return {};
     return model->index(row, column).data().toString();
+}
+
+void showTip(const QHelpEvent *event, const QString &text, QWidget *widget) {
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPos(), text, widget);
 }
 
 // Draws a data cell as a string grid does: its text clipped to the cell, on
@@ -69,6 +80,39 @@ public:
     }
 
 protected:
+    // Past the last row or column the header shows the grid's white, where
+    // the style would draw an empty header.
+    void paintEvent(QPaintEvent *event) override {
+        QHeaderView::paintEvent(event);
+        const int end = length() - offset();
+        QRect empty = viewport()->rect();
+        if (orientation() == Qt::Vertical)
+            empty.setTop(end);
+        else
+            empty.setLeft(end);
+        if (!empty.isEmpty()) {
+            QPainter painter(viewport());
+            painter.fillRect(empty, grid_->palette().color(QPalette::Base));
+        }
+    }
+
+    // A fixed cell's text that does not fit shows whole in a tooltip.
+    bool viewportEvent(QEvent *event) override {
+        if (event->type() != QEvent::ToolTip)
+            return QHeaderView::viewportEvent(event);
+        const QPoint at = static_cast<QHelpEvent *>(event)->pos();
+        const int section = logicalIndexAt(at);
+        QString text;
+        if (section >= 0) {
+            if (orientation() == Qt::Vertical)
+                text = grid_->cutOffText(section, 0);
+            else
+                text = grid_->cutOffText(at.y() < kRowHeight ? 0 : 1, section);
+        }
+        showTip(static_cast<QHelpEvent *>(event), text, viewport());
+        return true;
+    }
+
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override {
         if (orientation() == Qt::Vertical) {
             grid_->paintFixedCell(*painter, rect, cellText(model(), logicalIndex, 0));
@@ -99,9 +143,15 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent *event) override {
         if (dragging_)
-            grid_->verticalHeader()->setFixedWidth(
-                std::max(kEdgeGrip, event->position().toPoint().x()));
+            grid_->setFixedColumnWidth(std::max(kEdgeGrip, event->position().toPoint().x()));
         setCursor(dragging_ || onEdge(event) ? Qt::SplitHCursor : Qt::ArrowCursor);
+    }
+    bool event(QEvent *event) override {
+        if (event->type() != QEvent::ToolTip)
+            return QWidget::event(event);
+        const auto *help = static_cast<QHelpEvent *>(event);
+        showTip(help, grid_->cutOffText(help->pos().y() < kRowHeight ? 0 : 1, 0), this);
+        return true;
     }
     void mouseReleaseEvent(QMouseEvent *) override { dragging_ = false; }
 
@@ -136,6 +186,9 @@ GridView::GridView(QWidget *parent) : QTableView(parent), corner_(new FixedCorne
     setWordWrap(false);
     setItemDelegate(new TextCellDelegate(this));
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Tab leaves the grid as it leaves any control; the arrow keys move inside.
+    setTabKeyNavigation(false);
+    corner_->setObjectName(QStringLiteral("G_Corner"));
 }
 
 void GridView::setModel(QAbstractItemModel *model) {
@@ -223,6 +276,49 @@ void GridView::keyPressEvent(QKeyEvent *event) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void GridView::setFixedColumnWidth(int width) {
+    verticalHeader()->setFixedWidth(width);
+    // The data area moves over at once: the view lays out its margins anew.
+    updateGeometries();
+    viewport()->update();
+}
+
+QString GridView::cutOffText(int row, int column) const {
+    const QString text = cellText(model(), row, column);
+    if (text.isEmpty() || (column > 0 && isColumnHidden(column)))
+        return {};
+    const int width = column == 0 ? verticalHeader()->width() : columnWidth(column);
+    // The text is drawn 2 pixels in from the left and 1 from the right.
+    return fontMetrics().horizontalAdvance(text) > width - 3 ? text : QString();
+}
+
+void GridView::addContextMenuPart(MenuPart part) {
+    menuParts_.push_back(std::move(part));
+}
+
+void GridView::fillContextMenu(QMenu &menu) const {
+    for (const MenuPart &part : menuParts_)
+        part(menu);
+}
+
+void GridView::contextMenuEvent(QContextMenuEvent *event) {
+    QMenu menu(this);
+    fillContextMenu(menu);
+    if (!menu.isEmpty())
+        menu.exec(event->globalPos());
+    event->accept();
+}
+
+bool GridView::viewportEvent(QEvent *event) {
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    showTip(help, index.isValid() ? cutOffText(index.row(), index.column()) : QString(),
+            viewport());
+    return true;
 }
 
 void GridView::updateGeometries() {

@@ -8,8 +8,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <vector>
 
 #include <QTableView>
+
+class QMenu;
 
 #include "stores/stores.h"
 
@@ -35,13 +39,27 @@ public:
     QString selectedText() const;
     // Draws one fixed cell.
     void paintFixedCell(QPainter &painter, const QRect &rect, const QString &text) const;
+    // Column 0's width, as a drag of its right edge sets it.
+    void setFixedColumnWidth(int width);
+    // The text of a cell when it does not fit its cell on screen, else nothing:
+    // the tooltip that shows it whole.
+    QString cutOffText(int row, int column) const;
+
+    // The context menu is built afresh each time from parts, each adding its
+    // actions in turn; a part may be added by any owner of the grid.
+    using MenuPart = std::function<void(QMenu &)>;
+    void addContextMenuPart(MenuPart part);
+    void fillContextMenu(QMenu &menu) const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void updateGeometries() override;
+    bool viewportEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QWidget *corner_;
+    std::vector<MenuPart> menuParts_;
     QColor fixedCellColor_ = Qt::white;
     std::array<int, Grid::kColumns> widths_{};
 };

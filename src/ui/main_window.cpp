@@ -12,9 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -55,6 +55,23 @@ QFont monoFont(int pixels) {
 QString qtext(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// A group box framed by an etched line and filled with its own colour only,
+// so that the caption panels laid on it are of one colour with it.
+class PlainGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        const QRect frame = rect().adjusted(0, 0, -2, -2);
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(frame);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(frame.translated(1, 1));
+    }
+};
 
 template <typename W> W *place(W *widget, std::string_view name, const QRect &rect) {
     widget->setObjectName(qtext(name));
@@ -137,10 +154,10 @@ MainWindow::MainWindow(char decimalSeparator, QWidget *parent)
     layout->addWidget(pageControl1_, 1);
 
     resize(1116, 691);
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    placeOnScreen();
 
     bindEvents();
+    applyDesktopManners();
     const QPalette desktop = QApplication::palette();
     form_->desktopButtonFace = desktop.color(QPalette::Button).rgb() & 0xFFFFFF;
     form_->desktopWindowText = desktop.color(QPalette::WindowText).rgb() & 0xFFFFFF;
@@ -219,14 +236,14 @@ QWidget *MainWindow::buildOptionsBand() {
                                                {1000, 67, 105, 40}}};
     for (std::size_t i = 0; i < groupBoxes_.size(); ++i) {
         groupBoxes_[i] =
-            place(new QGroupBox(panel4_), "GroupBox" + std::to_string(i + 1), groupPlaces[i]);
+            place(new PlainGroupBox(panel4_), "GroupBox" + std::to_string(i + 1), groupPlaces[i]);
         groupBoxes_[i]->setAutoFillBackground(true);
     }
 
     // Tyre sizes.
     QGroupBox *tyres = groupBoxes_[0];
     addLabel(tyres, "Label_Width", "Width", 24, 5);
-    addLabel(tyres, "Label_Width_2", "[ cm ]", 24, 18);
+    addLabel(tyres, "Label_Width_2", "[ mm ]", 24, 18);
     addLabel(tyres, "Label_Profile", "Profile", 80, 5);
     addLabel(tyres, "Label_Profile_2", "[ % ]", 80, 18);
     addLabel(tyres, "Label_Wheel", "Wheel", 136, 5);
@@ -310,7 +327,7 @@ QComboBox *MainWindow::addCombo(QWidget *parent, const ComboPlace &p) {
 
 void MainWindow::addRadioGroup(QWidget *band, Radio radio, const QRect &place) {
     const auto r = static_cast<std::size_t>(radio);
-    auto *group = drivolan::ui::place(new QGroupBox(band), kRadioNames[r], place);
+    auto *group = drivolan::ui::place(new PlainGroupBox(band), kRadioNames[r], place);
     group->setAutoFillBackground(true);
     auto *buttons = new QButtonGroup(group);
     // The sort keys stand in 8 columns of two, filled column by column; the

@@ -62,6 +62,10 @@ public:
     // Shows an error message to the user: the modal error box unless replaced.
     std::function<void(const QString &)> showError;
 
+    // Writes the grid on show as CSV, as drivolan-cli's `show --format csv`
+    // does; returns the error message, or nothing once the file is written.
+    QString saveGridCsv(const QString &path);
+
 protected:
     void changeEvent(QEvent *event) override;
 
@@ -81,6 +85,13 @@ private:
     QComboBox *addCombo(QWidget *parent, const ComboPlace &place);
     void addRadioGroup(QWidget *band, Radio radio, const QRect &place);
     void addCaptionPanels(QWidget *band, std::size_t first, std::size_t last);
+
+    // Desktop manners: icon, first place, tab order, tooltips, accessible
+    // names, wheel, the grid's context menu.
+    void placeOnScreen();
+    void applyDesktopManners();
+    void saveGridCsvAs();
+    void printGridWithPreview();
 
     // Events.
     void bindEvents();

@@ -7,8 +7,8 @@
 #include <iostream>
 
 #include "calc/number.h"
-#include "script/script.h"
 #include "core/events.h"
+#include "script/script.h"
 #include "ui/main_window.h"
 
 namespace drivolan::ui {
