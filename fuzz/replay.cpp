@@ -2,7 +2,8 @@
 // drivolan-cli's replay does: a line that cannot be read or an action that
 // the window cannot perform ends the script with a script error naming the
 // line; a failing handler gives one of the three number messages and the
-// script goes on; a dump is one JSON object whatever bytes the texts hold.
+// script goes on; a dump is one JSON object whatever bytes the texts hold,
+// with a grid of 257 rows of 34 texts; no script changes a built-in table.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +12,10 @@
 #include <string_view>
 
 #include "calc/number.h"
+#include "checks.h"
+#include "core/events.h"
 #include "script/dump.h"
 #include "script/script.h"
-#include "core/events.h"
 #include "started_window.h"
 
 namespace {
@@ -48,9 +50,7 @@ bool performLine(TForm_Main &form, std::string_view line, int lineNumber) {
     if (!action)
         return true;
     if (action->verb == Action::Verb::Dump) {
-        const std::string dumped = DumpLine(Dump(form));
-        if (!nlohmann::json::parse(dumped, nullptr, false).is_object())
-            fault("a dump is not one JSON object:", dumped);
+        fuzz::CheckOutputLine(DumpLine(Dump(form)));
         return true;
     }
     try {
@@ -60,9 +60,7 @@ bool performLine(TForm_Main &form, std::string_view line, int lineNumber) {
     } catch (const NumberError &e) {
         if (!fuzz::IsHandlerMessage(form, e.what()))
             fault("an unexpected error message:", e.what());
-        if (!nlohmann::json::parse(DumpLine({{"error", ErrorBoxText(e.what())}}), nullptr, false)
-                 .is_object())
-            fault("an error line is not one JSON object:", e.what());
+        fuzz::CheckOutputLine(DumpLine({{"error", ErrorBoxText(e.what())}}));
     }
     return !form.closed;
 }

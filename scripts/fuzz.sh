@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
-targets=(number_reader number_writer window replay)
+targets=(number_reader number_writer window replay replay_stream chart options)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"
@@ -27,8 +27,13 @@ for target in "${targets[@]}"; do
   cp -r "fuzz/corpus/${target}" "${work}/${target}"
   options=(-max_total_time="$seconds" -timeout=30 -print_final_stats=1
            -artifact_prefix="${findings}/${target}-")
-  if [[ -f "fuzz/${target}.dict" ]]; then
-    options+=(-dict="fuzz/${target}.dict")
+  # The targets that read replay scripts share the replay words.
+  dict="fuzz/${target}.dict"
+  if [[ "$target" == replay_stream || "$target" == chart ]]; then
+    dict="fuzz/replay.dict"
+  fi
+  if [[ -f "$dict" ]]; then
+    options+=(-dict="$dict")
   fi
   log="${work}/${target}.log"
   echo "=== fuzz_${target}: ${seconds} s"
