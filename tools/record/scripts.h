@@ -1,0 +1,22 @@
+// The replay scripts of the record: generated here, the same on every
+// platform and with every standard library, so that a build anywhere can be
+// checked against the record made by another.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace drivolan::record {
+
+struct Script {
+    std::string name;  // letters, digits, '-' and '_': also a file name
+    std::string text;  // replay lines, each ending with a line break
+    bool full = false; // the record keeps its whole output, not only digests
+};
+
+// Every entry of every category under every sort key and direction in each
+// speed unit and ratio mode; the worked examples; seeded random sequences
+// over every control.
+std::vector<Script> MakeScripts();
+
+} // namespace drivolan::record
