@@ -12,6 +12,7 @@
 // --every K (with --check) checks only every K-th script and those kept whole,
 // for slow builds. No threads, no libraries beyond the core: plain files named
 // on the command line.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -148,8 +149,10 @@ std::string firstDifference(const std::string &want, const std::string &got) {
     while (at < want.size() && at < got.size() && want[at] == got[at])
         ++at;
     const std::size_t from = at > 80 ? at - 80 : 0;
-    return "at byte " + std::to_string(at) + "\n  recorded: ..." + want.substr(from, 160) +
-           "\n  this build: ..." + got.substr(from, 160) + "\n";
+    const auto line = 1 + std::count(want.begin(), want.begin() + static_cast<long>(at), '\n');
+    return "in output line " + std::to_string(line) + ", at byte " + std::to_string(at) +
+           "\n  recorded: ..." + want.substr(from, 160) + "\n  this build: ..." +
+           got.substr(from, 160) + "\n";
 }
 
 int usage() {
@@ -231,8 +234,8 @@ int check(const std::string &dir, const std::vector<Script> &scripts, int every)
             const bool moreHave = static_cast<bool>(gotWords >> have);
             if (!moreWant || !moreHave || want != have) {
                 if (moreHave)
-                    std::cerr << "  output line " << k + 1 << ", after script line " << out.after[k]
-                              << " (" << scriptLine(script, out.after[k])
+                    std::cerr << "  output line " << k + 1 << ", written at script line "
+                              << out.after[k] << " (" << scriptLine(script, out.after[k])
                               << "):\n  this build: " << out.lines[k].substr(0, 300) << "...\n";
                 else
                     std::cerr << "  this build writes " << out.lines.size()
