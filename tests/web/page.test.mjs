@@ -234,7 +234,14 @@ describe('the page', () => {
     assert.equal(chart.lines, 2 * 6 * 2);
     for (const row of [2, 5]) assert.ok(chart.text.includes(dump.G.Cells[row][1].trim()), dump.G.Cells[row][1]);
     assert.ok(chart.text.includes('road speed (km/h)'));
-    await page.hover('#Chart_Gear svg');
+    // Pointing at the chart reads the road speed and engine speed there.
+    const box = await page.$eval('#Chart_Gear svg', (svg) => {
+      const r = svg.getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 3 };
+    });
+    await page.mouse.move(box.x, box.y);
+    const readout = await page.$eval('#Chart_Gear svg g[visibility="visible"] text', (t) => t.textContent);
+    assert.match(readout, /^\d+(\.\d)? km\/h {3}\d+ rpm$/);
     await page.screenshot({ path: join(shots, 'chart.png') });
     assert.deepEqual(page.errors, []);
     await page.close();
