@@ -72,6 +72,11 @@ struct TyreFields {
     std::array<std::string, kTyreFigureCount> a, b, diff;
 };
 
+// The seven figures of one tyre in whole hundredths of a centimetre, each
+// step from the whole number of the step before, as the tyre panel works
+// them out in centimetres.
+std::array<double, kTyreFigureCount> TyreFiguresCm(const TyreTexts &tyre, char separator);
+
 // The tyre panel for the length unit item (0 cm, 1 in, 2 mm); nothing happens
 // for any other item.
 void TiresSize(TyreFields &fields, const TyreTexts &tyreA, const TyreTexts &tyreB, int lengthUnit,

@@ -47,6 +47,10 @@ std::string difference(double a, double b, bool plus, int decimals, const std::s
 
 } // namespace
 
+std::array<double, kTyreFigureCount> TyreFiguresCm(const TyreTexts &tyre, char separator) {
+    return tyreFigures(tyre, 100, separator);
+}
+
 void TiresSize(TyreFields &fields, const TyreTexts &tyreA, const TyreTexts &tyreB, int lengthUnit,
                char separator) {
     // Scale from centimetres to whole units, decimals of the unit shown, suffix.

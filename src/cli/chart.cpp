@@ -14,6 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "compare/figures.h"
+#include "compare/set.h"
+#include "compare/store.h"
 #include "script/dump.h"
 
 namespace drivolan {
@@ -94,17 +97,59 @@ nlohmann::ordered_json toJson(const Chart &chart) {
 
 } // namespace
 
+// Prints the chart as the options ask, or has it drawn.
+int printChart(const ChartOptions &options, Chart chart, std::ostream &out, std::ostream &err,
+               const ChartPictureWriter &writePicture);
+
 int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
              const ChartPictureWriter &writePicture) {
     if (options.format == "png" && options.output.empty()) {
         err << "drivolan-cli chart: --format png needs --output FILE.png\n";
         return 2;
     }
-    if (options.indexes.size() > kChartMaxRows) {
+    if (options.indexes.size() > kChartMaxRows || options.gearboxes.size() > kChartMaxRows) {
         err << "drivolan-cli chart: at most " << kChartMaxRows << " indexes can be charted\n";
         return 2;
     }
     TForm_Main form;
+    if (!options.gearboxes.empty()) {
+        // The frame of the chart (tyres, engine speed, unit) from the window
+        // as it starts, whatever entry it shows.
+        ShowOptions show = options.show;
+        show.entry = kCategories[0].defaultEntry;
+        if (const int status = StartEntry(form, show, "chart", err))
+            return status;
+        std::vector<Gearbox> boxes;
+        std::optional<GearboxStore> store;
+        for (const std::string &name : options.gearboxes) {
+            if (auto box = FindCatalogueGearbox(form.Gear_Tables(), name)) {
+                boxes.push_back(std::move(*box));
+                continue;
+            }
+            if (!store) {
+                store.emplace(DataFolder(options.dataDir));
+                store->load();
+            }
+            if (const Gearbox *own = store->find(name)) {
+                boxes.push_back(*own);
+                continue;
+            }
+            err << "drivolan-cli chart: '" << name
+                << "' is neither an index of the catalogue nor a gearbox of your own";
+            if (store->locked())
+                err << " (your gearboxes cannot be read: " << store->problem() << ")";
+            err << "\n";
+            return 2;
+        }
+        Chart chart;
+        try {
+            chart = MakeComparisonChart(ChartFrame(form), boxes);
+        } catch (const NumberError &e) {
+            err << ErrorBoxText(e.what()) << '\n';
+            return 1;
+        }
+        return printChart(options, chart, out, err, writePicture);
+    }
     if (const int status = StartEntry(form, options.show, "chart", err))
         return status;
     std::vector<int> rows;
@@ -127,6 +172,12 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
         err << ErrorBoxText(e.what()) << '\n';
         return 1;
     }
+    return printChart(options, chart, out, err, writePicture);
+}
+
+int printChart(const ChartOptions &options, Chart chart, std::ostream &out, std::ostream &err,
+               const ChartPictureWriter &writePicture) {
+    chart.shiftPlot = !options.fullLines;
     if (chart.rpmAboveTop)
         err << "drivolan-cli chart: " << chart.rpmText << " rpm lies above the top of the chart, "
             << kChartMaxTopRpm << " rpm; the chart stops there\n";

@@ -46,8 +46,12 @@ int StartEntry(TForm_Main &form, const ShowOptions &options, std::string_view co
 struct ChartOptions {
     ShowOptions show;                 // entry, engine speed, tyres, unit, separator
     std::vector<std::string> indexes; // index keys as the grid shows them
-    std::string format = "csv";       // csv, json or png
-    std::string output;               // the picture file for png
+    // Without an entry: index keys of any table and names of own gearboxes.
+    std::vector<std::string> gearboxes;
+    std::string dataDir;        // the folder of the own gearboxes' file
+    bool fullLines = false;     // png: each gear from standstill, not a shift plot
+    std::string format = "csv"; // csv, json or png
+    std::string output;         // the picture file for png
 };
 
 // Writes the chart's picture to a PNG file; returns an error message, or
@@ -55,7 +59,8 @@ struct ChartOptions {
 using ChartPictureWriter = std::function<std::string(const Chart &, const std::string &path)>;
 
 // Loads the entry and prints the chart of the rows of the given indexes as CSV
-// or JSON, or has `writePicture` draw it.
+// or JSON, or has `writePicture` draw it. With `gearboxes` in place of an
+// entry and indexes, charts those gearboxes of any families.
 int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
              const ChartPictureWriter &writePicture);
 

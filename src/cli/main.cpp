@@ -1,7 +1,9 @@
 // drivolan-cli: the headless window on the command line.
 //   list                 the categories and their entries
 //   show ENTRY [options] one entry's results as text, CSV or JSON
-//   chart ENTRY INDEX... the gear chart of some of its rows as CSV, JSON or PNG
+//   chart GEARBOX...     the gear chart of indexes of any families and own gearboxes
+//   chart ENTRY INDEX... the gear chart of some rows of one entry
+//   gearbox ...          the user's own gearboxes (cli/gearbox.h)
 //   replay [FILE]        a script of user actions, with JSON dumps of the state
 //   find [TEXT] [options] gearboxes by index, ratios or measured speeds (cli/find.cpp)
 #include <CLI/CLI.hpp>
@@ -12,6 +14,7 @@
 
 #include "cli/commands.h"
 #include "cli/find.h"
+#include "cli/gearbox.h"
 #include "core/events.h"
 #include "core/locale.h"
 
@@ -114,12 +117,14 @@ int main(int argc, char **argv) {
     CLI::App *chartCommand = app.add_subcommand(
         "chart", "Print the gear chart of some rows of one entry: speed lines, upshifts, "
                  "cruising rpm and spread");
-    chartCommand->add_option("ENTRY", chart.show.entry, "A list entry or its key, such as jb3")
-        ->required();
+    std::vector<std::string> chartNames;
     chartCommand
-        ->add_option("INDEX", chart.indexes,
-                     "Up to eight index keys as the grid shows them, such as \"JB3 010\"")
+        ->add_option("GEARBOX", chartNames,
+                     "Up to eight index keys of any families (\"JB1 023\") and names of your "
+                     "own gearboxes; or an entry (a list entry or its key, such as jb3) "
+                     "followed by index keys of its table")
         ->required();
+    chartCommand->add_option("--data-dir", chart.dataDir, "The folder of your gearboxes' file");
     chartCommand->add_option("--rpm", chart.show.rpm, "Engine speed")->capture_default_str();
     chartCommand->add_option("--tyre-a", chart.show.tyreA, "Tyre A as W/P/R, e.g. 195/50R15")
         ->capture_default_str();
@@ -133,6 +138,11 @@ int main(int argc, char **argv) {
         ->check(CLI::IsMember({"csv", "json", "png"}))
         ->capture_default_str();
     chartCommand->add_option("--output", chart.output, "The picture file of --format png");
+    chartCommand->add_flag("--full-lines", chart.fullLines,
+                           "Draw each gear from standstill, not as a shift plot");
+
+    drivolan::GearboxOptions gearbox;
+    CLI::App *gearboxCommand = drivolan::AddGearboxCommand(app, gearbox);
 
     std::string replayFile;
     std::string replaySeparator;
@@ -160,7 +170,17 @@ int main(int argc, char **argv) {
         show.separator = separatorFrom(showSeparator, localeSeparator);
         return drivolan::RunShow(show, std::cout, std::cerr);
     }
+    if (app.got_subcommand(gearboxCommand))
+        return drivolan::RunGearbox(gearbox, std::cout, std::cerr);
     if (app.got_subcommand(chartCommand)) {
+        // An entry first and index keys of its table after it, or gearboxes
+        // of any families.
+        if (chartNames.size() >= 2 && drivolan::FindEntry(chartNames.front())) {
+            chart.show.entry = chartNames.front();
+            chart.indexes.assign(chartNames.begin() + 1, chartNames.end());
+        } else {
+            chart.gearboxes = chartNames;
+        }
         chart.show.separator = separatorFrom(chartSeparator, localeSeparator);
         return drivolan::RunChart(chart, std::cout, std::cerr, writeChartPicture);
     }

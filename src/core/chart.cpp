@@ -26,15 +26,14 @@ ChartPoint point(Num n, std::string rpmText, Num R, Num circumferenceA, Num circ
     return p;
 }
 
-// The engine speed at which a gear of overall reduction R turns the wheels at
-// `tenths` tenths of a km/h: the road speed arithmetic run backwards, from
-// tenths of a km/h to km per minute, cm per minute, wheel turns and engine
-// turns per minute. Whole rpm, ties to even.
-std::int64_t engineSpeed(Num tenths, Num R, Num circumference) {
+} // namespace
+
+// The road speed arithmetic run backwards, from tenths of a km/h to km per
+// minute, cm per minute, wheel turns and engine turns per minute. Whole rpm,
+// ties to even.
+std::int64_t EngineSpeed(Num tenths, Num R, Num circumference) {
     return RoundInt(Divide(((tenths / 10) / 60) * 100000, circumference) * R);
 }
-
-} // namespace
 
 Num TenthsPerUnit(int unit) {
     switch (unit) {
@@ -60,7 +59,7 @@ std::vector<int> FindGridRows(const TForm_Main &form, std::string_view index) {
     return rows;
 }
 
-Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows) {
+Chart ChartFrame(const TForm_Main &form) {
     const char separator = form.DecimalSeparator;
     Chart chart;
     chart.separator = separator;
@@ -70,9 +69,9 @@ Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows) {
     chart.tyreA = tyreText(form, Combo::Width, Combo::Profile, Combo::Wheel);
     chart.tyreB = tyreText(form, Combo::Width_2, Combo::Profile_2, Combo::Wheel_2);
     // The circumferences are kept as doubles, as the speed columns keep them.
-    const Num circumferenceA = RollingCircumference(
+    chart.circumferenceA = RollingCircumference(
         {form.text(Combo::Width), form.text(Combo::Profile), form.text(Combo::Wheel)}, separator);
-    const Num circumferenceB = RollingCircumference(
+    chart.circumferenceB = RollingCircumference(
         {form.text(Combo::Width_2), form.text(Combo::Profile_2), form.text(Combo::Wheel_2)},
         separator);
     chart.rpmText = form.text(Combo::rpm);
@@ -84,65 +83,79 @@ Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows) {
     } else if (chart.rpm > kChartTopRpm) {
         chart.topRpm = static_cast<int>(std::ceil(chart.rpm / kChartRpmStep)) * kChartRpmStep;
     }
+    return chart;
+}
 
+void AddChartRow(Chart &chart, std::string index, int gridRow,
+                 const std::vector<ChartGearInput> &gears) {
+    if (gears.empty() || static_cast<int>(chart.rows.size()) == kChartMaxRows)
+        return;
+    const char separator = chart.separator;
     // Cruising speeds in mph for mph, in km/h for km/h and for m/s, since
     // speed limits are given in km/h where the metric units are used.
     const bool mph = chart.unit == kMph;
     const std::array<int, 4> &cruiseSpeeds = mph ? kCruiseMph : kCruiseKmh;
 
+    ChartRow out;
+    out.gridRow = gridRow;
+    out.index = std::move(index);
+    for (const ChartGearInput &input : gears) {
+        ChartGear gear;
+        gear.gear = input.gear;
+        gear.reduction = input.reduction;
+        const auto at = [&](Num n, std::string text) {
+            return point(n, std::move(text), gear.reduction, chart.circumferenceA,
+                         chart.circumferenceB, chart.unit, separator);
+        };
+        gear.atRpm = at(chart.rpm, chart.rpmText);
+        bool placed = false;
+        for (int n = 0; n <= chart.topRpm; n += kChartRpmStep) {
+            if (!placed && chart.rpm <= n) {
+                placed = true;
+                if (chart.rpm < n)
+                    gear.points.push_back(gear.atRpm);
+            }
+            gear.points.push_back(at(n, NumberText(n, separator)));
+        }
+        out.gears.push_back(std::move(gear));
+    }
+    for (std::size_t k = 0; k + 1 < out.gears.size(); ++k) {
+        const ChartGear &lower = out.gears[k];
+        const ChartGear &upper = out.gears[k + 1];
+        out.upshifts.push_back({lower.gear, upper.gear,
+                                RoundInt(Divide(chart.rpm, lower.reduction) * upper.reduction),
+                                lower.atRpm});
+    }
+    const ChartGear &top = out.gears.back();
+    for (const int speed : cruiseSpeeds) {
+        const Num tenths = static_cast<Num>(speed) * (mph ? TenthsPerUnit(kMph) : 10);
+        out.cruise.push_back({std::to_string(speed) + (mph ? " mph" : " km/h"),
+                              SpeedText(static_cast<Num>(RoundInt(tenths)), chart.unit, separator),
+                              EngineSpeed(tenths, top.reduction, chart.circumferenceA),
+                              EngineSpeed(tenths, top.reduction, chart.circumferenceB)});
+    }
+    out.spread = Divide(out.gears.front().reduction, top.reduction);
+    out.spreadText = ScaledText(RoundInt(out.spread * 100), 2, separator);
+    chart.rows.push_back(std::move(out));
+}
+
+Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows) {
+    const char separator = form.DecimalSeparator;
+    Chart chart = ChartFrame(form);
     for (const int row : gridRows) {
         if (static_cast<int>(chart.rows.size()) == kChartMaxRows)
             break;
         if (row < 2 || row >= form.G.RowCount || row >= Grid::kRows)
             continue;
         const int r = row - 1;
-        ChartRow out;
-        out.gridRow = row;
-        out.index = form.G.at(1, row);
+        std::vector<ChartGearInput> gears;
         for (int c = 3; c <= 8; ++c) {
             if (form.G.at(c, row).empty())
                 continue;
-            ChartGear gear;
-            gear.gear = c - 2;
-            gear.reduction =
-                OverallReduction(form.Gear_View.at(c, r), form.Gear_View.at(9, r), separator);
-            const auto at = [&](Num n, std::string text) {
-                return point(n, std::move(text), gear.reduction, circumferenceA, circumferenceB,
-                             chart.unit, separator);
-            };
-            gear.atRpm = at(chart.rpm, chart.rpmText);
-            bool placed = false;
-            for (int n = 0; n <= chart.topRpm; n += kChartRpmStep) {
-                if (!placed && chart.rpm <= n) {
-                    placed = true;
-                    if (chart.rpm < n)
-                        gear.points.push_back(gear.atRpm);
-                }
-                gear.points.push_back(at(n, NumberText(n, separator)));
-            }
-            out.gears.push_back(std::move(gear));
+            gears.push_back({c - 2, OverallReduction(form.Gear_View.at(c, r),
+                                                     form.Gear_View.at(9, r), separator)});
         }
-        if (out.gears.empty())
-            continue;
-        for (std::size_t k = 0; k + 1 < out.gears.size(); ++k) {
-            const ChartGear &lower = out.gears[k];
-            const ChartGear &upper = out.gears[k + 1];
-            out.upshifts.push_back({lower.gear, upper.gear,
-                                    RoundInt(Divide(chart.rpm, lower.reduction) * upper.reduction),
-                                    lower.atRpm});
-        }
-        const ChartGear &top = out.gears.back();
-        for (const int speed : cruiseSpeeds) {
-            const Num tenths = static_cast<Num>(speed) * (mph ? TenthsPerUnit(kMph) : 10);
-            out.cruise.push_back(
-                {std::to_string(speed) + (mph ? " mph" : " km/h"),
-                 SpeedText(static_cast<Num>(RoundInt(tenths)), chart.unit, separator),
-                 engineSpeed(tenths, top.reduction, circumferenceA),
-                 engineSpeed(tenths, top.reduction, circumferenceB)});
-        }
-        out.spread = Divide(out.gears.front().reduction, top.reduction);
-        out.spreadText = ScaledText(RoundInt(out.spread * 100), 2, separator);
-        chart.rows.push_back(std::move(out));
+        AddChartRow(chart, form.G.at(1, row), row, gears);
     }
     return chart;
 }

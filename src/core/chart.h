@@ -74,6 +74,10 @@ struct ChartRow {
 
 struct Chart {
     int unit = kKmh;
+    // How the lines are drawn: each gear from standstill to the top engine
+    // speed, or only from the engine speed after the upshift into it up to
+    // the `rpm` value, so that each row reads as one sawtooth.
+    bool shiftPlot = false;
     std::string unitName; // "km/h", "m/s" or "mph"
     char separator = '.';
     std::string rpmText;
@@ -83,6 +87,8 @@ struct Chart {
     // its road speeds are only in each gear's atRpm.
     bool rpmAboveTop = false;
     std::string tyreA, tyreB; // "195/50 R15"
+    // The rolling circumferences in cm, unrounded, as the speed columns use them.
+    Num circumferenceA = 0, circumferenceB = 0;
     std::vector<ChartRow> rows;
 };
 
@@ -95,6 +101,25 @@ std::vector<int> FindGridRows(const TForm_Main &form, std::string_view index);
 // kChartMaxRows rows are kept. Throws NumberError when a tyre box or the `rpm`
 // box cannot be read, as the grid's speed columns would.
 Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows);
+
+// A chart without rows: the unit, the tyres and the engine speed of the
+// boxes. Throws NumberError when a tyre box or the `rpm` box cannot be read.
+Chart ChartFrame(const TForm_Main &form);
+
+// One gear of a row to chart: its number (1 to 6) and overall reduction.
+struct ChartGearInput {
+    int gear = 0;
+    Num reduction = 0;
+};
+
+// Appends the row of the given gears, in ascending order, to the chart;
+// nothing when there is no gear or the chart holds kChartMaxRows rows.
+void AddChartRow(Chart &chart, std::string index, int gridRow,
+                 const std::vector<ChartGearInput> &gears);
+
+// The engine speed at which a gear of overall reduction R turns the wheels at
+// `tenths` tenths of a km/h, in whole rpm.
+std::int64_t EngineSpeed(Num tenths, Num R, Num circumference);
 
 // Tenths of a km/h in one unit of speed (10 for km/h, 36 for m/s, 16.09344 for mph).
 Num TenthsPerUnit(int unit);

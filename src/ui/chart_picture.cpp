@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace drivolan::ui {
 namespace {
@@ -55,15 +56,6 @@ QPen linePen(const QColor &color, double width, Qt::PenStyle style) {
 void drawSample(QPainter &painter, const QPointF &left, double length, const QPen &pen) {
     painter.setPen(pen);
     painter.drawLine(left, left + QPointF(length, 0));
-}
-
-// A label on a white patch, readable over the lines.
-void haloText(QPainter &painter, const QPointF &baseline, const QString &text) {
-    const QFontMetricsF metrics(painter.font());
-    const QRectF box(baseline.x() - 1, baseline.y() - metrics.ascent(),
-                     metrics.horizontalAdvance(text) + 2, metrics.height());
-    painter.fillRect(box, QColor(255, 255, 255, 220));
-    painter.drawText(baseline, text);
 }
 
 struct Table {
@@ -162,6 +154,93 @@ Num ChartPlot::rpmAt(const QPointF &p) const {
     return static_cast<Num>((area.bottom() - p.y()) / area.height()) * topRpm;
 }
 
+namespace {
+
+// Labels placed in the plot so far; a new one goes where it overlaps none and
+// stays inside the plot.
+class LabelPlaces {
+public:
+    LabelPlaces(const QRectF &area, const QFontMetricsF &metrics)
+        : area_(area), metrics_(metrics) {}
+    void occupy(const QRectF &box) { boxes_.push_back(box); }
+    // The first candidate box (its top-left corner relative to the anchor)
+    // that fits, or nothing.
+    std::optional<QRectF> place(const QPointF &anchor, const QString &text,
+                                const std::vector<QPointF> &offsets) {
+        const QSizeF size(metrics_.horizontalAdvance(text) + 2, metrics_.height());
+        for (const QPointF &offset : offsets) {
+            const QRectF box(anchor + offset, size);
+            if (!area_.contains(box))
+                continue;
+            if (std::any_of(boxes_.begin(), boxes_.end(),
+                            [&](const QRectF &other) { return other.intersects(box); }))
+                continue;
+            boxes_.push_back(box);
+            return box;
+        }
+        return std::nullopt;
+    }
+    const std::vector<QRectF> &boxes() const { return boxes_; }
+    QSizeF size(const QString &text) const {
+        return {metrics_.horizontalAdvance(text) + 2, metrics_.height()};
+    }
+
+private:
+    QRectF area_;
+    QFontMetricsF metrics_;
+    std::vector<QRectF> boxes_;
+};
+
+void drawLabel(QPainter &painter, const QRectF &box, const QString &text) {
+    painter.fillRect(box, QColor(255, 255, 255, 220));
+    painter.drawText(box, Qt::AlignCenter, text);
+}
+
+struct LegendItem {
+    QPen pen;
+    QString text;
+    QColor color;
+    bool title = false;
+};
+
+// Lays the legend out in lines that fit the width; draws it when `painter`
+// is given. Returns the bottom of the last line.
+double legendLayout(QPainter *painter, const QRect &rect, const std::vector<LegendItem> &items) {
+    const QFontMetrics normal(chartFont(11));
+    const QFontMetrics bold(chartFont(12, true));
+    const double left = rect.left() + 10;
+    const double right = rect.right() - 10;
+    double x = left;
+    double baseline = rect.top() + 18;
+    constexpr double kLine = 19;
+    for (const LegendItem &item : items) {
+        const QFontMetrics &metrics = item.title ? bold : normal;
+        const double sample = item.title ? 0 : 27;
+        double width = sample + metrics.horizontalAdvance(item.text);
+        QString text = item.text;
+        if (x > left && x + width > right) {
+            x = left;
+            baseline += kLine;
+        }
+        if (x + width > right) {
+            text = metrics.elidedText(item.text, Qt::ElideRight,
+                                      std::max(10, static_cast<int>(right - x - sample)));
+            width = sample + metrics.horizontalAdvance(text);
+        }
+        if (painter) {
+            if (!item.title)
+                drawSample(*painter, QPointF(x, baseline - 4), 22, item.pen);
+            painter->setFont(item.title ? chartFont(12, true) : chartFont(11));
+            painter->setPen(item.color);
+            painter->drawText(QPointF(x + sample, baseline), text);
+        }
+        x += width + (item.title ? 24 : 16);
+    }
+    return baseline + 6;
+}
+
+} // namespace
+
 ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
                      const QString &message) {
     painter.save();
@@ -176,20 +255,50 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
         return plot;
     }
     painter.setRenderHint(QPainter::Antialiasing);
+    const bool shiftPlot = chart.shiftPlot && chart.rpm > 0 && !chart.rpmAboveTop;
 
-    const int tableTop = rect.bottom() - tableHeight(chart);
-    plot.area = QRectF(rect.left() + 58, rect.top() + 34, rect.width() - 58 - 20,
-                       tableTop - rect.top() - 34 - 44);
+    // Title and legend.
+    std::vector<LegendItem> legend;
+    legend.push_back({QPen(),
+                      shiftPlot ? QStringLiteral("Engine speed through the gears")
+                                : QStringLiteral("Engine speed against road speed"),
+                      Qt::black, true});
+    for (std::size_t i = 0; i < chart.rows.size(); ++i)
+        legend.push_back({linePen(ChartRowColor(i), 2.5, Qt::SolidLine),
+                          qtext(chart.rows[i].index).trimmed(), ChartRowColor(i)});
+    legend.push_back({linePen(Qt::black, 1.5, Qt::SolidLine),
+                      QStringLiteral("tyre A %1").arg(qtext(chart.tyreA)), kAxisText});
+    legend.push_back({linePen(Qt::black, 1.5, Qt::DashLine),
+                      QStringLiteral("tyre B %1").arg(qtext(chart.tyreB)), kAxisText});
+    const double legendBottom = legendLayout(&painter, rect, legend);
+    plot.legend = QRectF(rect.left(), rect.top(), rect.width(), legendBottom - rect.top());
+
+    // The table below when the plot keeps a useful height beside it.
+    const double plotTop = legendBottom + 12;
+    int tableTop = rect.bottom() - tableHeight(chart);
+    plot.table = tableTop - plotTop - 44 >= 140;
+    if (!plot.table)
+        tableTop = rect.bottom();
+    plot.area = QRectF(rect.left() + 58, plotTop, std::max(1, rect.width() - 58 - 20),
+                       std::max(1.0, tableTop - plotTop - 44));
     const QRectF &area = plot.area;
+
+    // Engine speed at the top edge: the top of the rpm list, or a round
+    // figure above the shift speed for the sawtooth.
     plot.topRpm = chart.topRpm;
+    if (shiftPlot)
+        plot.topRpm =
+            static_cast<int>(std::ceil(static_cast<double>(chart.rpm) * 1.12 / 1000)) * 1000;
 
     // The road speed at the right edge: a round number of the unit above the
     // fastest line.
     const Num perUnit = TenthsPerUnit(chart.unit);
     std::int64_t fastest = 0;
     for (const ChartRow &row : chart.rows)
-        for (const ChartGear &gear : row.gears)
-            fastest = std::max({fastest, gear.points.back().tenthsA, gear.points.back().tenthsB});
+        for (const ChartGear &gear : row.gears) {
+            const ChartPoint &end = shiftPlot ? gear.atRpm : gear.points.back();
+            fastest = std::max({fastest, end.tenthsA, end.tenthsB});
+        }
     const double inUnit = std::max(1.0, static_cast<double>(fastest / perUnit));
     const double step = tickStep(inUnit);
     const double topInUnit = std::ceil(inUnit / step) * step;
@@ -202,31 +311,10 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
         return area.bottom() - static_cast<double>(rpm / plot.topRpm) * area.height();
     };
 
-    // Title and legend.
-    painter.setFont(chartFont(12, true));
-    painter.setPen(Qt::black);
-    const QString title = QStringLiteral("Engine speed against road speed");
-    painter.drawText(QPointF(rect.left() + 10, rect.top() + 18), title);
-    painter.setFont(chartFont(11));
-    double x = rect.left() + 10 + QFontMetrics(chartFont(12, true)).horizontalAdvance(title) + 24;
-    const QFontMetrics metrics(chartFont(11));
-    const auto legend = [&](const QPen &pen, const QString &text, const QColor &color) {
-        drawSample(painter, QPointF(x, rect.top() + 14), 22, pen);
-        painter.setPen(color);
-        painter.drawText(QPointF(x + 27, rect.top() + 18), text);
-        x += 27 + metrics.horizontalAdvance(text) + 16;
-    };
-    for (std::size_t i = 0; i < chart.rows.size(); ++i)
-        legend(linePen(ChartRowColor(i), 2.5, Qt::SolidLine), qtext(chart.rows[i].index).trimmed(),
-               ChartRowColor(i));
-    legend(linePen(Qt::black, 1.5, Qt::SolidLine),
-           QStringLiteral("tyre A %1").arg(qtext(chart.tyreA)), kAxisText);
-    legend(linePen(Qt::black, 1.5, Qt::DashLine),
-           QStringLiteral("tyre B %1").arg(qtext(chart.tyreB)), kAxisText);
-
     // Grid and axes.
     painter.setFont(chartFont(11));
-    for (int rpm = 0; rpm <= plot.topRpm; rpm += 1000) {
+    const int rpmStep = plot.topRpm / 1000 > 12 ? 2000 : 1000;
+    for (int rpm = 0; rpm <= plot.topRpm; rpm += rpmStep) {
         const double y = std::round(py(rpm)) + 0.5;
         painter.setPen(QPen(kGridLine, 1));
         painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
@@ -234,10 +322,17 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
         painter.drawText(QRectF(rect.left(), y - 8, area.left() - rect.left() - 6, 16),
                          Qt::AlignRight | Qt::AlignVCenter, QString::number(rpm));
     }
-    for (double v = 0; v <= topInUnit + step / 2; v += step) {
+    const double minTick =
+        QFontMetrics(chartFont(11)).horizontalAdvance(QStringLiteral("0000")) + 8;
+    const int every =
+        std::max(1, static_cast<int>(std::ceil(minTick / (area.width() * step / topInUnit))));
+    int tick = 0;
+    for (double v = 0; v <= topInUnit + step / 2; v += step, ++tick) {
         const double xv = std::round(px(static_cast<Num>(v) * perUnit)) + 0.5;
         painter.setPen(QPen(kGridLine, 1));
         painter.drawLine(QPointF(xv, area.top()), QPointF(xv, area.bottom()));
+        if (tick % every != 0)
+            continue;
         painter.setPen(kAxisText);
         painter.drawText(QRectF(xv - 30, area.bottom() + 4, 60, 16), Qt::AlignCenter,
                          QString::number(v));
@@ -256,48 +351,88 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
 
     painter.save();
     painter.setClipRect(area);
+    LabelPlaces places(area.adjusted(1, 1, -1, -1), QFontMetricsF(chartFont(10)));
     // The engine speed of the `rpm` box.
     if (chart.rpm > 0 && chart.rpm <= plot.topRpm) {
         painter.setPen(linePen(QColor(0x90, 0x90, 0x90), 1, Qt::DashLine));
         painter.drawLine(QPointF(area.left(), py(chart.rpm)), QPointF(area.right(), py(chart.rpm)));
         painter.setPen(kAxisText);
-        painter.drawText(QRectF(area.right() - 206, py(chart.rpm) - 17, 200, 15),
-                         Qt::AlignRight | Qt::AlignBottom,
-                         QStringLiteral("%1 rpm").arg(qtext(chart.rpmText)));
+        painter.setFont(chartFont(11));
+        const QString text = QStringLiteral("%1 rpm").arg(qtext(chart.rpmText));
+        const double width = QFontMetricsF(chartFont(11)).horizontalAdvance(text);
+        const QRectF box(area.right() - 6 - width, py(chart.rpm) - 17, width, 15);
+        painter.drawText(box, Qt::AlignRight | Qt::AlignBottom, text);
+        places.occupy(box);
     } else if (chart.rpmAboveTop) {
         painter.setPen(kAxisText);
+        painter.setFont(chartFont(11));
         // At the bottom right, where no line runs.
-        painter.drawText(QRectF(area.right() - 406, area.bottom() - 19, 400, 15),
-                         Qt::AlignRight | Qt::AlignBottom,
+        const QRectF box(area.right() - 406, area.bottom() - 19, 400, 15);
+        painter.drawText(box, Qt::AlignRight | Qt::AlignBottom,
                          QStringLiteral("%1 rpm lies above the chart").arg(qtext(chart.rpmText)));
+        places.occupy(box);
     }
     // Lines, tyre B first so that tyre A lies on top.
     for (std::size_t i = 0; i < chart.rows.size(); ++i) {
         const QColor color = ChartRowColor(i);
+        const ChartRow &row = chart.rows[i];
         for (const bool tyreB : {true, false}) {
             painter.setPen(tyreB ? linePen(color, 1.5, Qt::DashLine)
                                  : linePen(color, 2.2, Qt::SolidLine));
-            for (const ChartGear &gear : chart.rows[i].gears) {
+            for (std::size_t k = 0; k < row.gears.size(); ++k) {
+                const ChartGear &gear = row.gears[k];
                 QPolygonF line;
-                for (const ChartPoint &p : gear.points)
-                    line << QPointF(px(static_cast<Num>(tyreB ? p.tenthsB : p.tenthsA)), py(p.rpm));
+                if (shiftPlot) {
+                    // From the road speed of the upshift into this gear at
+                    // the engine speed after it, up to the `rpm` value.
+                    const ChartPoint *from = k == 0 ? nullptr : &row.upshifts[k - 1].at;
+                    const Num start =
+                        from ? static_cast<Num>(tyreB ? from->tenthsB : from->tenthsA) : 0;
+                    const Num startRpm = k == 0 ? 0 : static_cast<Num>(row.upshifts[k - 1].rpm);
+                    line << QPointF(px(start), py(startRpm))
+                         << QPointF(px(static_cast<Num>(tyreB ? gear.atRpm.tenthsB
+                                                              : gear.atRpm.tenthsA)),
+                                    py(chart.rpm));
+                } else {
+                    for (const ChartPoint &p : gear.points)
+                        line << QPointF(px(static_cast<Num>(tyreB ? p.tenthsB : p.tenthsA)),
+                                        py(p.rpm));
+                }
                 painter.drawPolyline(line);
             }
         }
-        // The gear numbers at the top of the tyre A lines.
-        painter.setFont(chartFont(11, true));
-        painter.setPen(color);
+    }
+    // The gear numbers: above the end of each tyre A line.
+    painter.setFont(chartFont(10, true));
+    for (std::size_t i = 0; i < chart.rows.size(); ++i) {
+        painter.setPen(ChartRowColor(i));
         for (const ChartGear &gear : chart.rows[i].gears) {
-            const ChartPoint &end = gear.points.back();
-            const double xe = px(static_cast<Num>(end.tenthsA) * plot.topRpm / end.rpm);
-            haloText(painter, QPointF(xe + 4, area.top() + 13 + 13 * static_cast<double>(i)),
-                     QString::number(gear.gear));
+            QPointF end;
+            if (shiftPlot) {
+                end = QPointF(px(static_cast<Num>(gear.atRpm.tenthsA)), py(chart.rpm));
+            } else {
+                const ChartPoint &last = gear.points.back();
+                end = QPointF(px(static_cast<Num>(last.tenthsA) * plot.topRpm / last.rpm),
+                              area.top());
+            }
+            const QString text = QString::number(gear.gear);
+            const double w = places.size(text).width();
+            const double h = places.size(text).height();
+            std::vector<QPointF> offsets;
+            for (int up = 0; up < 10; ++up) {
+                const double y = shiftPlot ? -h - 2 - up * h : 2 + up * h;
+                offsets.push_back({2, y});
+                offsets.push_back({-w - 2, y});
+            }
+            if (const auto box = places.place(end, text, offsets))
+                drawLabel(painter, *box, text);
+            else
+                plot.hidden.push_back({end, text, ChartRowColor(i)});
         }
     }
     // The drops at each upshift, labelled with the engine speed after it.
     if (chart.rpm > 0 && chart.rpm <= plot.topRpm) {
         painter.setFont(chartFont(10));
-        const QFontMetrics labels(chartFont(10));
         for (std::size_t i = 0; i < chart.rows.size(); ++i) {
             const QColor color = ChartRowColor(i);
             for (const ChartUpshift &shift : chart.rows[i].upshifts) {
@@ -310,20 +445,37 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
                 painter.setBrush(color);
                 painter.drawEllipse(to, 2.5, 2.5);
                 painter.setBrush(Qt::NoBrush);
-                painter.setPen(color);
-                // Labels of several rows stack below the drops' ends.
+            }
+        }
+        for (std::size_t i = 0; i < chart.rows.size(); ++i) {
+            painter.setPen(ChartRowColor(i));
+            for (const ChartUpshift &shift : chart.rows[i].upshifts) {
+                const QPointF to(px(static_cast<Num>(shift.at.tenthsA)),
+                                 py(static_cast<Num>(shift.rpm)));
                 const QString label = QString::number(shift.rpm);
-                haloText(painter,
-                         QPointF(xs - labels.horizontalAdvance(label) / 2.0,
-                                 to.y() + 14 + 11 * static_cast<double>(i)),
-                         label);
+                const QSizeF size = places.size(label);
+                std::vector<QPointF> offsets;
+                for (int away = 0; away < 4; ++away) {
+                    const double gap = 4 + away * size.height();
+                    offsets.push_back({-size.width() / 2, gap});
+                    offsets.push_back({4, gap - 2});
+                    offsets.push_back({-size.width() - 4, gap - 2});
+                    offsets.push_back({4.0 + away * 6, -size.height() / 2});
+                    offsets.push_back({-size.width() - 4 - away * 6, -size.height() / 2});
+                }
+                if (const auto box = places.place(to, label, offsets))
+                    drawLabel(painter, *box, label);
+                else
+                    plot.hidden.push_back({to, label, ChartRowColor(i)});
             }
         }
     }
+    plot.labels = places.boxes();
     painter.restore();
 
-    paintTable(painter, QRect(rect.left() + 10, tableTop, rect.width() - 20, tableHeight(chart)),
-               chart);
+    if (plot.table)
+        paintTable(painter,
+                   QRect(rect.left() + 10, tableTop, rect.width() - 20, tableHeight(chart)), chart);
     painter.restore();
     return plot;
 }

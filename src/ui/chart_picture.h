@@ -1,12 +1,16 @@
 // The picture of the gear chart, drawn with QPainter alone (QtGui, no
 // widgets), so that the window and drivolan-cli draw the same picture.
 //
-// Engine speed runs up, road speed to the right: each gear is a line from
-// standstill to the top engine speed, solid for tyre A and dashed for tyre B,
-// in one colour per charted row. At each upshift from the `rpm` value a
-// dotted drop falls to the engine speed in the next gear, labelled with it.
-// Below the plot a table gives, per row, the spread of the ratios, the
-// top-gear engine speed at four cruising speeds and the rpm after each upshift.
+// Engine speed runs up, road speed to the right, solid for tyre A and dashed
+// for tyre B, in one colour per charted row. As a shift plot each gear runs
+// from the engine speed after the upshift into it up to the `rpm` value, so
+// that a row reads as one sawtooth; else each gear is a line from standstill
+// to the top engine speed. At each upshift a dotted drop falls to the engine
+// speed in the next gear, labelled with it where the label fits without
+// covering another; the others are shown when the pointer comes near.
+// The legend wraps onto as many lines as it needs. Below the plot, where there
+// is room, a table gives per row the spread of the ratios, the top-gear engine
+// speed at four cruising speeds and the rpm after each upshift.
 #pragma once
 
 #include <QColor>
@@ -24,11 +28,22 @@ namespace drivolan::ui {
 // The colour of the i-th charted row.
 QColor ChartRowColor(std::size_t i);
 
+// A label that did not fit: shown when the pointer comes near its anchor.
+struct ChartLabel {
+    QPointF anchor;
+    QString text;
+    QColor color;
+};
+
 // Where the plot lies and what it spans, to map a point back to figures.
 struct ChartPlot {
-    QRectF area;       // the plot's rectangle, empty when nothing is plotted
-    Num topTenths = 0; // road speed at the right edge, in tenths of a km/h
-    int topRpm = 0;    // engine speed at the top edge
+    QRectF area;                    // the plot's rectangle, empty when nothing is plotted
+    Num topTenths = 0;              // road speed at the right edge, in tenths of a km/h
+    int topRpm = 0;                 // engine speed at the top edge
+    QRectF legend;                  // the legend's lines
+    std::vector<QRectF> labels;     // the labels drawn in the plot
+    std::vector<ChartLabel> hidden; // the labels left out
+    bool table = false;             // the table under the plot is drawn
     bool contains(const QPointF &p) const { return !area.isEmpty() && area.contains(p); }
     Num tenthsAt(const QPointF &p) const;
     Num rpmAt(const QPointF &p) const;

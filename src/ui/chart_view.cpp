@@ -9,7 +9,9 @@ namespace drivolan::ui {
 
 ChartView::ChartView(QWidget *parent) : QWidget(parent) {
     setMouseTracking(true);
-    setMinimumSize(500, 320);
+    // The window shrinks as freely as without the chart: the picture fits
+    // whatever room it gets.
+    setMinimumSize(160, 120);
 }
 
 void ChartView::setChart(Chart chart, const QString &message) {
@@ -52,6 +54,20 @@ void ChartView::paintEvent(QPaintEvent *) {
     painter.drawRect(box);
     painter.setPen(Qt::black);
     painter.drawText(box, Qt::AlignCenter, text);
+    // The labels that found no room, where the pointer is near them.
+    for (const ChartLabel &label : plot_.hidden) {
+        const QPointF d = label.anchor - at;
+        if (d.x() * d.x() + d.y() * d.y() > 12 * 12)
+            continue;
+        QRectF tip(label.anchor + QPointF(6, 4),
+                   QSizeF(metrics.horizontalAdvance(label.text) + 8, 18));
+        if (tip.right() > plot_.area.right())
+            tip.moveRight(label.anchor.x() - 6);
+        painter.setPen(label.color);
+        painter.setBrush(Qt::white);
+        painter.drawRect(tip);
+        painter.drawText(tip, Qt::AlignCenter, label.text);
+    }
 }
 
 void ChartView::mouseMoveEvent(QMouseEvent *event) {

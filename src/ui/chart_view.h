@@ -19,6 +19,8 @@ public:
     // Shows a chart, or `message` when it has no rows.
     void setChart(Chart chart, const QString &message);
     const Chart &chart() const { return chart_; }
+    // Where the last paint put the plot and its labels.
+    const ChartPlot &plot() const { return plot_; }
     // The picture as shown, without the pointer's figures.
     QImage image() const;
 

@@ -1,7 +1,8 @@
 // drivolan: the desktop window. `--screenshot FILE.png [--replay FILE]
 // [--select-rows INDEX,...]` saves a picture of the window after the replay's
-// actions and the selection of grid rows instead of running it. --help and
-// --version work without a display.
+// actions and the selection of grid rows instead of running it; `--compare
+// NAME,...` fills the comparison first. `--data-dir DIR` keeps the user's own
+// gearboxes in DIR. --help and --version work without a display.
 #include <QApplication>
 #include <QCommandLineParser>
 
@@ -9,6 +10,7 @@
 #include <iostream>
 
 #include "core/locale.h"
+#include "ui/compare_page.h"
 #include "ui/main_window.h"
 #include "ui/screenshot.h"
 
@@ -32,6 +34,15 @@ struct Options {
         QStringLiteral("select-rows"),
         QStringLiteral("Select the grid rows of these index keys, separated by commas."),
         QStringLiteral("INDEX,...")};
+    QCommandLineOption compare{
+        QStringLiteral("compare"),
+        QStringLiteral("Put these index keys and own gearboxes, separated by commas, in the "
+                       "comparison."),
+        QStringLiteral("NAME,...")};
+    QCommandLineOption dataDir{
+        QStringLiteral("data-dir"),
+        QStringLiteral("Keep your own gearboxes in DIR (default: $XDG_DATA_HOME/drivolan)."),
+        QStringLiteral("DIR")};
 
     explicit Options(const QCoreApplication &app) {
         parser.setApplicationDescription(QStringLiteral("Manual gearbox catalogue and calculator"));
@@ -40,6 +51,8 @@ struct Options {
         parser.addOption(screenshot);
         parser.addOption(replay);
         parser.addOption(selectRows);
+        parser.addOption(compare);
+        parser.addOption(dataDir);
         parser.process(app);
     }
 };
@@ -65,14 +78,26 @@ int main(int argc, char *argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("org.drivolan.drivolan"));
     const Options options(app);
     const QCommandLineParser &parser = options.parser;
-    if ((parser.isSet(options.replay) || parser.isSet(options.selectRows)) &&
+    if ((parser.isSet(options.replay) || parser.isSet(options.selectRows) ||
+         parser.isSet(options.compare)) &&
         !parser.isSet(options.screenshot)) {
-        std::cerr << "drivolan: --replay and --select-rows go with --screenshot\n";
+        std::cerr << "drivolan: --replay, --select-rows and --compare go with --screenshot\n";
         return 2;
     }
 
-    drivolan::ui::MainWindow window(drivolan::LocaleDecimalSeparator());
+    drivolan::ui::MainWindow window(drivolan::LocaleDecimalSeparator(), nullptr,
+                                    parser.value(options.dataDir).toStdString());
     window.show();
+    std::vector<drivolan::SetItem> items;
+    for (const QString &name :
+         parser.value(options.compare).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const std::string text = name.trimmed().toStdString();
+        const bool own = !drivolan::FindCatalogueGearbox(window.form().Gear_Tables(), text) &&
+                         window.comparePage()->store().find(text);
+        items.push_back({text, own});
+    }
+    if (!items.empty())
+        window.comparePage()->add(items);
     if (parser.isSet(options.screenshot))
         return drivolan::ui::TakeScreenshot(
             window, parser.value(options.screenshot), parser.value(options.replay),

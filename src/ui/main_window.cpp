@@ -18,7 +18,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "compare/store.h"
 #include "ui/chart_view.h"
+#include "ui/compare_page.h"
 #include "ui/error_box.h"
 #include "ui/grid_model.h"
 #include "ui/grid_view.h"
@@ -124,9 +126,11 @@ constexpr std::size_t kFirstSortPanel = 12;
 
 } // namespace
 
-MainWindow::MainWindow(char decimalSeparator, QWidget *parent)
+MainWindow::MainWindow(char decimalSeparator, QWidget *parent,
+                       const std::filesystem::path &dataFolder)
     : QWidget(parent), showError([this](const QString &text) { ShowErrorBox(this, text); }),
-      form_(std::make_unique<TForm_Main>()) {
+      form_(std::make_unique<TForm_Main>()),
+      dataFolder_(dataFolder.empty() ? DataFolder() : dataFolder) {
     setObjectName(QStringLiteral("Form_Main"));
     setWindowTitle(QStringLiteral("Drivolan v20120808"));
     setFont(sansFont(13));
@@ -158,6 +162,7 @@ MainWindow::MainWindow(char decimalSeparator, QWidget *parent)
 
     bindEvents();
     applyDesktopManners();
+    bindComparison();
     const QPalette desktop = QApplication::palette();
     form_->desktopButtonFace = desktop.color(QPalette::Button).rgb() & 0xFFFFFF;
     form_->desktopWindowText = desktop.color(QPalette::WindowText).rgb() & 0xFFFFFF;
@@ -220,7 +225,7 @@ QWidget *MainWindow::buildGearboxesPage() {
     pageControl2_->addTab(buildGearRatiosPage(), QStringLiteral("Gear Ratios and Speed"));
     pageControl2_->addTab(buildLubricantsPage(),
                           QStringLiteral("Lubricants Capacity and Identification"));
-    pageControl2_->addTab(buildGearChartPage(), QStringLiteral("Gear Chart"));
+    pageControl2_->addTab(buildGearChartPage(), QStringLiteral("Compare Gearboxes"));
     layout->addWidget(pageControl2_, 1);
     return page;
 }
@@ -439,57 +444,16 @@ QWidget *MainWindow::buildLubricantsPage() {
     return page;
 }
 
-// The chart of the grid rows chosen on "Gear Ratios and Speed", with buttons
-// that save it or copy it. Nothing here takes the focus: the page leaves the
-// core's state as the tab click left it.
+// The comparison page: the set of gearboxes chosen from the grid and the
+// user's own, drawn as one chart with their figures. Nothing here takes the
+// focus on its own: showing the page leaves the core's state as the tab click
+// left it.
 QWidget *MainWindow::buildGearChartPage() {
-    auto *page = new QWidget;
-    page->setObjectName(qtext(kTabGearChart));
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *bar = new QWidget;
-    bar->setObjectName(QStringLiteral("Panel_Gear_Chart"));
-    bar->setFont(sansFont(11));
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(6, 4, 6, 4);
-    auto *hint = new QLabel(
-        QStringLiteral("Select up to eight rows on \u201cGear Ratios and Speed\u201d to chart them "
-                       "(else the current row); point at the chart for speed and rpm."));
-    hint->setMinimumWidth(hint->sizeHint().width());
-    barLayout->addWidget(hint, 1);
-    auto *save = new QPushButton(QStringLiteral("Save as PNG"));
-    save->setObjectName(QStringLiteral("Button_Chart_Save"));
-    auto *copy = new QPushButton(QStringLiteral("Copy"));
-    copy->setObjectName(QStringLiteral("Button_Chart_Copy"));
-    for (QPushButton *button : {save, copy}) {
-        button->setFocusPolicy(Qt::NoFocus);
-        barLayout->addWidget(button);
-    }
-    layout->addWidget(bar);
-
-    chart_ = new ChartView;
-    chart_->setObjectName(QStringLiteral("Chart_Gear"));
-    chart_->setFont(sansFont(11));
-    layout->addWidget(chart_, 1);
-
-    connect(save, &QPushButton::clicked, this, [this] { saveChart(); });
-    connect(copy, &QPushButton::clicked, this,
-            [this] { QGuiApplication::clipboard()->setImage(chart_->image()); });
-    return page;
-}
-
-void MainWindow::saveChart() {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the gear chart"),
-                                                QStringLiteral("gear-chart.png"),
-                                                QStringLiteral("PNG pictures (*.png)"));
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-        path += QStringLiteral(".png");
-    if (!chart_->image().save(path, "PNG"))
-        showError(QStringLiteral("Cannot write %1").arg(path));
+    comparePage_ = new ComparePage(*form_, dataFolder_);
+    comparePage_->setObjectName(qtext(kTabGearChart));
+    comparePage_->setFont(sansFont(11));
+    comparePage_->showError = [this](const QString &text) { showError(text); };
+    return comparePage_;
 }
 
 } // namespace drivolan::ui

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -24,6 +25,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include "compare/set.h"
 #include "core/form.h"
 
 class QButtonGroup;
@@ -39,6 +41,7 @@ class QTabWidget;
 namespace drivolan::ui {
 
 class ChartView;
+class ComparePage;
 class GridModel;
 class GridView;
 class PanelLabel;
@@ -48,8 +51,10 @@ class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // Creates the window and runs the core's start-up with the given decimal
-    // separator of the regional settings.
-    explicit MainWindow(char decimalSeparator, QWidget *parent = nullptr);
+    // separator of the regional settings; the user's own gearboxes are kept
+    // in `dataFolder` (by default the user's data folder).
+    explicit MainWindow(char decimalSeparator, QWidget *parent = nullptr,
+                        const std::filesystem::path &dataFolder = {});
     ~MainWindow() override;
 
     TForm_Main &form() { return *form_; }
@@ -58,6 +63,14 @@ public:
 
     // Selects the grid rows of the given index keys, as the user would.
     void selectGridRows(const QStringList &indexes);
+
+    // The comparison page.
+    ComparePage *comparePage() const { return comparePage_; }
+    // The gearboxes of the grid's selected rows (else the current row), by
+    // index key, group and table.
+    std::vector<SetItem> selectedGridItems() const;
+    // Adds the grid's selected rows to the comparison.
+    void addSelectionToComparison();
 
     // Shows an error message to the user: the modal error box unless replaced.
     std::function<void(const QString &)> showError;
@@ -105,11 +118,11 @@ private:
     void refreshCombos();
     void refreshColors();
     void refreshFocus();
-    // The grid rows to chart: the selected rows, else the current row, else
-    // the first row of the table.
-    std::vector<int> chartRows() const;
+    // The grid's rows chosen for the comparison, kept by key as the user
+    // selects them, so that a re-order does not change what was chosen.
+    void bindComparison();
+    std::vector<SetItem> gridItems(const std::vector<int> &rows) const;
     void refreshChart();
-    void saveChart();
 
     std::unique_ptr<TForm_Main> form_;
 
@@ -134,7 +147,12 @@ private:
     std::array<PictureView *, kPictureNames.size()> pictures_{};
     GridModel *gridModel_ = nullptr;
     GridView *grid_ = nullptr;
-    ChartView *chart_ = nullptr;
+    ComparePage *comparePage_ = nullptr;
+    std::filesystem::path dataFolder_;
+    // The gearboxes of the rows the user last selected in the grid.
+    std::vector<SetItem> chosen_;
+    bool gridRefreshing_ = false;
+    bool chartShown_ = false;
     Colors shownColors_;
     bool colorsShown_ = false;
 };

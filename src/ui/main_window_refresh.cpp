@@ -16,6 +16,7 @@
 #include "calc/number.h"
 #include "core/chart.h"
 #include "ui/chart_view.h"
+#include "ui/compare_page.h"
 #include "ui/grid_model.h"
 #include "ui/grid_view.h"
 #include "ui/main_window.h"
@@ -88,8 +89,11 @@ void MainWindow::refresh() {
     showPage(pageControl2_, form_->PageControl2);
     if (form_->PageControl2 == kTabGearChart)
         refreshChart();
+    chartShown_ = form_->PageControl2 == kTabGearChart;
 
+    gridRefreshing_ = true;
     gridModel_->refresh();
+    gridRefreshing_ = false;
     grid_->setColumnWidths(form_->G.ColWidths);
     grid_->setGridLineWidth(form_->G.GridLineWidth);
     refreshColors();
@@ -155,27 +159,17 @@ void MainWindow::refreshColors() {
     grid_->setFixedCellColor(rgb(colors.grid_skin));
 }
 
-std::vector<int> MainWindow::chartRows() const {
-    std::vector<int> rows;
-    for (const QModelIndex &index : grid_->selectionModel()->selectedIndexes())
-        if (index.row() >= 2)
-            rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    if (rows.empty())
-        rows.push_back(std::max(grid_->currentIndex().row(), 2));
-    return rows;
-}
-
-// The chart is drawn afresh from the state each time the page is refreshed;
-// a box that cannot be read shows its message in place of the chart.
+// The page draws the comparison set. Opened with an empty set, it starts the
+// set with the rows the user chose in the grid, else the current row.
 void MainWindow::refreshChart() {
-    try {
-        chart_->setChart(MakeChart(*form_, chartRows()),
-                         QStringLiteral("The table has no rows to chart."));
-    } catch (const NumberError &e) {
-        chart_->setChart({}, QStringLiteral("No chart: %1").arg(qtext(ErrorBoxText(e.what()))));
+    if (!chartShown_ && comparePage_->set().items().empty()) {
+        std::vector<SetItem> items = chosen_;
+        if (items.empty())
+            items = gridItems({std::max(grid_->currentIndex().row(), 2)});
+        for (const SetItem &item : items)
+            comparePage_->set().add(item);
     }
+    comparePage_->refresh();
 }
 
 void MainWindow::selectGridRows(const QStringList &indexes) {

@@ -3,8 +3,9 @@
 #include <QImage>
 #include <QItemSelectionModel>
 
-#include "script/dump.h"
+#include "compare/gearbox.h"
 #include "core/events.h"
+#include "script/dump.h"
 #include "ui/chart_view.h"
 #include "ui/grid_view.h"
 #include "window_fixture.h"
@@ -34,14 +35,15 @@ protected:
 TEST_F(ChartPageTest, ItsTabShowsTheChartOfTheSelectedRows) {
     auto *pages = find<QTabWidget>("PageControl2");
     ASSERT_EQ(pages->count(), 3);
-    EXPECT_EQ(pages->tabText(2), "Gear Chart");
+    EXPECT_EQ(pages->tabText(2), "Compare Gearboxes");
     selectRows({5, 3});
     clickTab("PageControl2", 2);
     EXPECT_EQ(currentPage("PageControl2"), "TabSheet_Gear_Chart");
     EXPECT_EQ(window.form().PageControl2, "TabSheet_Gear_Chart");
     ASSERT_EQ(chart()->chart().rows.size(), 2U);
-    EXPECT_EQ(chart()->chart().rows[0].gridRow, 3);
-    EXPECT_EQ(chart()->chart().rows[1].gridRow, 5);
+    // Opened with an empty comparison, the page starts it with the selected rows.
+    EXPECT_EQ(chart()->chart().rows[0].index, NormalKey(window.form().G.at(1, 3)));
+    EXPECT_EQ(chart()->chart().rows[1].index, NormalKey(window.form().G.at(1, 5)));
     // Both rows' lines are drawn in their colours.
     const QImage image = chart()->grab().toImage();
     for (const std::size_t i : {0U, 1U})
@@ -53,7 +55,7 @@ TEST_F(ChartPageTest, ItsTabShowsTheChartOfTheSelectedRows) {
 TEST_F(ChartPageTest, FollowsTheBoxesAndShowsTheCurrentRowWithoutSelection) {
     clickTab("PageControl2", 2);
     ASSERT_EQ(chart()->chart().rows.size(), 1U);
-    EXPECT_EQ(chart()->chart().rows[0].gridRow, 2);
+    EXPECT_EQ(chart()->chart().rows[0].index, NormalKey(window.form().G.at(1, 2)));
     type("rpm", "4000");
     EXPECT_EQ(chart()->chart().rpmText, "4000");
     EXPECT_EQ(chart()->chart().rows[0].gears[0].atRpm.speedA, window.form().G.at(14, 2));

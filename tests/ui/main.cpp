@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <unistd.h>
+
 int main(int argc, char *argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -15,7 +18,16 @@ int main(int argc, char *argv[]) {
         screens.flush();
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
     }
+    // The windows keep their own gearboxes in a folder of this run, never in
+    // the user's data folder.
+    const std::filesystem::path data =
+        std::filesystem::path(testing::TempDir()) / ("drivolan_ui_" + std::to_string(getpid()));
+    std::filesystem::create_directories(data);
+    qputenv("XDG_DATA_HOME", data.string().c_str());
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
+    return status;
 }

@@ -1,0 +1,161 @@
+#include "cli/gearbox.h"
+
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "compare/store.h"
+
+namespace drivolan {
+namespace {
+
+constexpr const char *kCommand = "drivolan-cli gearbox";
+
+std::string ratiosText(const Gearbox &box) {
+    std::string text;
+    for (const std::string &ratio : box.gears)
+        if (!ratio.empty())
+            text += (text.empty() ? "" : " ") + ratio;
+    return text;
+}
+
+// The gearbox that `add` describes, or a message saying what is wrong.
+std::string build(const GearboxOptions &options, Gearbox &box) {
+    box.name = options.name;
+    box.own = true;
+    if (!options.from.empty() && !options.ratios.empty())
+        return "give either --from INDEX or --ratios, not both";
+    if (!options.from.empty()) {
+        const auto base = FindCatalogueGearbox(BuiltInTables(), options.from);
+        if (!base)
+            return "the catalogue has no index '" + options.from + "'";
+        box.gears = base->gears;
+        box.finalDrive = base->finalDrive;
+        box.base = base->name;
+    } else if (!options.ratios.empty()) {
+        if (options.ratios.size() > kMaxGears)
+            return "at most six gear ratios";
+        for (std::size_t g = 0; g < options.ratios.size(); ++g) {
+            const auto ratio = RatioFromUser(options.ratios[g]);
+            if (!ratio)
+                return "gear " + std::to_string(g + 1) + ": '" + options.ratios[g] +
+                       "' is not a ratio (a number such as 3.545 or tooth counts such as 39/11)";
+            box.gears[g] = *ratio;
+        }
+        if (options.finalDrive.empty())
+            return "--ratios needs --final RATIO";
+    } else {
+        return "give --from INDEX (a catalogue index to start from) or --ratios R1 R2 ...";
+    }
+    for (const std::string &assignment : options.gears) {
+        const auto equals = assignment.find('=');
+        const std::string number = assignment.substr(0, equals);
+        if (equals == std::string::npos || number.size() != 1 || number[0] < '1' || number[0] > '6')
+            return "--gear takes N=RATIO with N from 1 to 6, not '" + assignment + "'";
+        const auto ratio = RatioFromUser(assignment.substr(equals + 1));
+        if (!ratio)
+            return "--gear " + assignment + ": not a ratio";
+        box.gears[static_cast<std::size_t>(number[0] - '1')] = *ratio;
+    }
+    if (!options.finalDrive.empty()) {
+        const auto ratio = RatioFromUser(options.finalDrive);
+        if (!ratio)
+            return "--final '" + options.finalDrive + "' is not a ratio";
+        box.finalDrive = *ratio;
+    }
+    return {};
+}
+
+} // namespace
+
+CLI::App *AddGearboxCommand(CLI::App &app, GearboxOptions &options) {
+    CLI::App *command = app.add_subcommand("gearbox", "Manage your own gearboxes");
+    command->require_subcommand(1);
+    const auto dataDir = [&options](CLI::App *sub) {
+        sub->add_option("--data-dir", options.dataDir,
+                        "The folder of gearboxes.json (default: $XDG_DATA_HOME/drivolan or "
+                        "~/.local/share/drivolan)");
+        sub->callback([sub, &options] { options.action = sub->get_name(); });
+    };
+    dataDir(command->add_subcommand("list", "Print your gearboxes"));
+    CLI::App *add = command->add_subcommand(
+        "add", "Add a gearbox: a catalogue index with other ratios, or ratios of your own");
+    add->add_option("NAME", options.name, "Its name, such as \"my JB3 4.21\"")->required();
+    add->add_option("--from", options.from, "The catalogue index to start from, such as JB3 010");
+    add->add_option("--gear", options.gears, "Replace a gear: N=RATIO, e.g. 5=31/41 or 5=0.756");
+    add->add_option("--ratios", options.ratios, "All forward gear ratios, first gear first");
+    add->add_option("--final", options.finalDrive, "The final drive, e.g. 4.21 or 59/14");
+    dataDir(add);
+    CLI::App *remove = command->add_subcommand("remove", "Remove a gearbox");
+    remove->add_option("NAME", options.name, "Its name")->required();
+    dataDir(remove);
+    CLI::App *exportCommand =
+        command->add_subcommand("export", "Write your gearboxes as a file to share");
+    exportCommand->add_option("FILE", options.file, "The file; standard output when not given");
+    dataDir(exportCommand);
+    CLI::App *importCommand =
+        command->add_subcommand("import", "Add the gearboxes of an exported file");
+    importCommand->add_option("FILE", options.file, "The file")->required();
+    dataDir(importCommand);
+    return command;
+}
+
+int RunGearbox(const GearboxOptions &options, std::ostream &out, std::ostream &err) {
+    GearboxStore store(DataFolder(options.dataDir));
+    store.load();
+    const std::string command = std::string(kCommand) + " " + options.action;
+    if (store.locked()) {
+        err << command << ": " << store.problem()
+            << "\nThe file is left as it is. Fix it, or move it away to start a new one "
+               "(the window offers to do that).\n";
+        return 2;
+    }
+    try {
+        if (options.action == "list") {
+            if (store.gearboxes().empty())
+                out << "No gearboxes of your own in " << store.file().string() << "\n";
+            for (const Gearbox &box : store.gearboxes()) {
+                out << box.name << ": " << ratiosText(box) << ", final drive " << box.finalDrive;
+                if (!box.base.empty())
+                    out << " (from " << box.base << ")";
+                out << "\n";
+            }
+        } else if (options.action == "add") {
+            Gearbox box;
+            if (const std::string problem = build(options, box); !problem.empty()) {
+                err << command << ": " << problem << "\n";
+                return 2;
+            }
+            store.add(box, &BuiltInTables());
+            out << "Added \"" << box.name << "\": " << ratiosText(box) << ", final drive "
+                << box.finalDrive << "\n";
+        } else if (options.action == "remove") {
+            store.remove(options.name);
+            out << "Removed \"" << options.name << "\"\n";
+        } else if (options.action == "export") {
+            const std::string text = GearboxesJson(store.gearboxes());
+            if (options.file.empty() || options.file == "-")
+                out << text;
+            else
+                WriteFileSafely(options.file, text);
+        } else if (options.action == "import") {
+            std::ifstream in(options.file, std::ios::binary);
+            if (!in) {
+                err << command << ": cannot open '" << options.file << "'\n";
+                return 2;
+            }
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::size_t before = store.gearboxes().size();
+            store.import(text.str(), options.file, &BuiltInTables());
+            out << "Imported " << store.gearboxes().size() - before << " gearboxes\n";
+        }
+    } catch (const StoreError &e) {
+        err << command << ": " << e.what() << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace drivolan

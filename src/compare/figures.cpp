@@ -1,0 +1,128 @@
+#include "compare/figures.h"
+
+#include <cstdlib>
+
+namespace drivolan {
+namespace {
+
+// The road speed in tenths of a km/h of a whole speed in km/h or mph.
+Num roadTenths(int speed, bool mph) {
+    return static_cast<Num>(speed) * (mph ? TenthsPerUnit(kMph) : 10);
+}
+
+// The overall ratio as the grid's absolute-ratio column works it out for
+// tooth counts; gear times final drive otherwise.
+std::string overallText(const std::string &gear, const std::string &finalDrive, Num reduction,
+                        char separator) {
+    if (IsToothForm(gear) && IsToothForm(finalDrive)) {
+        const auto [g1, g2] = ToothCounts(gear, '.');
+        const auto [f1, f2] = ToothCounts(finalDrive, '.');
+        return ScaledText(RoundInt(Divide(Divide(g1, g2) * f1, f2) * 100), 2, separator);
+    }
+    return ScaledText(RoundInt(reduction * 100), 2, separator);
+}
+
+std::string signedText(std::int64_t n, int decimals, char separator) {
+    return (n > 0 ? "+" : "") + ScaledText(n, decimals, separator);
+}
+
+} // namespace
+
+Chart MakeComparisonChart(Chart frame, const std::vector<Gearbox> &boxes) {
+    for (const Gearbox &box : boxes)
+        AddChartRow(frame, box.name, 0, ChartGears(box));
+    return frame;
+}
+
+std::vector<int> DefaultRoadSpeeds(int unit) {
+    if (unit == kMph)
+        return {30, 55, 70, 80};
+    return {50, 90, 110, 130};
+}
+
+DriveFigures MakeDriveFigures(const Chart &frame, const std::vector<Gearbox> &boxes,
+                              const std::vector<int> &roadSpeeds) {
+    const char separator = frame.separator;
+    const bool mph = frame.unit == kMph;
+    DriveFigures figures;
+    figures.unitName = frame.unitName;
+    figures.speedUnitName = mph ? "mph" : "km/h";
+    figures.roadSpeeds = roadSpeeds;
+    figures.rpmText = frame.rpmText;
+    const Num rpm = frame.rpm;
+    const auto speed = [&](Num n, Num R, Num C) {
+        return SpeedText(static_cast<Num>(SpeedTenths(n, R, C)), frame.unit, separator);
+    };
+    for (const Gearbox &box : boxes) {
+        DriveTable table;
+        table.name = box.name;
+        table.own = box.own;
+        table.finalDrive = ScaledText(RoundInt(RatioValue(box.finalDrive) * 1000), 3, separator);
+        const std::vector<ChartGearInput> gears = ChartGears(box);
+        for (std::size_t k = 0; k < gears.size(); ++k) {
+            const ChartGearInput &in = gears[k];
+            const std::string &cell = box.gears[static_cast<std::size_t>(in.gear - 1)];
+            const Num R = in.reduction;
+            DriveGear gear;
+            gear.gear = in.gear;
+            gear.ratio = ScaledText(RoundInt(RatioValue(cell) * 1000), 3, separator);
+            gear.overall = overallText(cell, box.finalDrive, R, separator);
+            gear.per1000A = speed(1000, R, frame.circumferenceA);
+            gear.per1000B = speed(1000, R, frame.circumferenceB);
+            gear.atRpmA = speed(rpm, R, frame.circumferenceA);
+            gear.atRpmB = speed(rpm, R, frame.circumferenceB);
+            for (const int road : roadSpeeds) {
+                gear.rpmA.push_back(EngineSpeed(roadTenths(road, mph), R, frame.circumferenceA));
+                gear.rpmB.push_back(EngineSpeed(roadTenths(road, mph), R, frame.circumferenceB));
+            }
+            if (k + 1 < gears.size()) {
+                // How much shorter this gear is than the next: tenths of a per cent.
+                const Num ratio = Divide(R, gears[k + 1].reduction);
+                gear.step = ScaledText(RoundInt((ratio - 1) * 1000), 1, separator);
+            }
+            if (k > 0)
+                gear.afterUpshift = RoundInt(Divide(rpm, gears[k - 1].reduction) * R);
+            table.gears.push_back(std::move(gear));
+        }
+        figures.tables.push_back(std::move(table));
+    }
+    return figures;
+}
+
+SpeedoCheck MakeSpeedoCheck(const TyreTexts &tyreA, const TyreTexts &tyreB, int unit,
+                            Num tolerancePercent, char separator) {
+    const bool mph = unit == kMph;
+    SpeedoCheck check;
+    check.unitName = mph ? "mph" : "km/h";
+    check.distanceName = mph ? "mile" : "km";
+    const Num a = TyreFiguresCm(tyreA, separator)[kRollingCircumference];
+    const Num b = TyreFiguresCm(tyreB, separator)[kRollingCircumference];
+    check.circumferenceA = ScaledText(static_cast<std::int64_t>(a), 2, separator) + " cm";
+    check.circumferenceB = ScaledText(static_cast<std::int64_t>(b), 2, separator) + " cm";
+    check.difference = RoundInt(Divide(b - a, a) * 10000);
+    check.differenceText = signedText(check.difference, 2, separator) + " %";
+    // A km is 10^7 hundredths of a cm, a mile 16093440.
+    const Num distance = mph ? 16093440 : 10000000;
+    check.revolutionsA = RoundInt(Divide(distance, a));
+    check.revolutionsB = RoundInt(Divide(distance, b));
+    for (const int shown : mph ? std::vector<int>{30, 55, 80} : std::vector<int>{50, 90, 130})
+        check.readings.push_back(
+            {shown,
+             ScaledText(RoundInt(Divide(static_cast<Num>(shown) * 10 * b, a)), 1, separator)});
+    const std::int64_t tolerance = RoundInt(tolerancePercent * 100);
+    check.warning = std::llabs(check.difference) > tolerance;
+    const std::string limit = NumberText(tolerancePercent, separator) + " %";
+    if (check.difference == 0)
+        check.message =
+            "Tyres A and B roll the same distance per turn: the speedometer reads true.";
+    else if (check.warning)
+        check.message = "Tyre B differs from tyre A by " + check.differenceText + ", more than " +
+                        limit + ": a speedometer set for tyre A reads " +
+                        (check.difference > 0 ? "low" : "high") + " on tyre B.";
+    else
+        check.message =
+            "Tyre B differs from tyre A by " + check.differenceText + ", within " + limit + ".";
+    return check;
+}
+
+} // namespace drivolan

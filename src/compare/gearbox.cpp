@@ -1,0 +1,158 @@
+#include "compare/gearbox.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/entries.h"
+
+namespace drivolan {
+namespace {
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::size_t characters(std::string_view utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+constexpr std::array<const char *, kMaxGears> kGearNames = {"first",  "second", "third",
+                                                            "fourth", "fifth",  "sixth"};
+
+} // namespace
+
+Num RatioValue(std::string_view text) {
+    if (IsToothForm(text)) {
+        const auto [first, second] = ToothCounts(text, '.');
+        return Divide(first, second);
+    }
+    return ReadNumber(text, '.');
+}
+
+bool IsRatioText(std::string_view text) {
+    if (text.empty() || text.size() > 32)
+        return false;
+    try {
+        return RatioValue(text) > 0;
+    } catch (const NumberError &) {
+        return false;
+    }
+}
+
+Num GearReduction(const Gearbox &box, int gear) {
+    return RatioValue(box.gears[static_cast<std::size_t>(gear - 1)]) * RatioValue(box.finalDrive);
+}
+
+std::vector<ChartGearInput> ChartGears(const Gearbox &box) {
+    std::vector<ChartGearInput> gears;
+    for (int g = 1; g <= kMaxGears; ++g)
+        if (!IsEmptyRatio(box.gears[static_cast<std::size_t>(g - 1)]))
+            gears.push_back({g, GearReduction(box, g)});
+    return gears;
+}
+
+std::string NormalKey(std::string_view key) {
+    std::string out = trimmed(key);
+    for (char &c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+const GearTables &BuiltInTables() {
+    static const GearTables tables = [] {
+        GearTables t;
+        Gearbox_Data(t);
+        Vehicle_Gearbox_Data(t);
+        Specific_Vehicle_Gearbox_Data(t);
+        Sport_Vehicle_Gearbox_Data(t);
+        return t;
+    }();
+    return tables;
+}
+
+std::optional<Gearbox> FindCatalogueGearbox(const GearTables &tables, std::string_view key,
+                                            int table, std::string_view group) {
+    const std::string wanted = NormalKey(key);
+    if (wanted.empty())
+        return std::nullopt;
+    const std::string wantedGroup = trimmed(group);
+    // The entries list the family tables before the vehicle tables.
+    for (const Entry &entry : kEntries) {
+        const int index = static_cast<int>(entry.table);
+        if (table >= 0 && index != table)
+            continue;
+        const GearString &rows = tables[static_cast<std::size_t>(index)];
+        for (int row = 1; row <= entry.N; ++row) {
+            if (NormalKey(rows.at(1, row)) != wanted || rows.at(3, row).empty() ||
+                (table >= 0 && trimmed(rows.at(0, row)) != wantedGroup))
+                continue;
+            Gearbox box;
+            box.name = wanted;
+            box.table = index;
+            box.group = trimmed(rows.at(0, row));
+            for (int g = 0; g < kMaxGears; ++g)
+                box.gears[static_cast<std::size_t>(g)] = rows.at(3 + g, row);
+            box.finalDrive = rows.at(9, row);
+            return box;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> GearboxProblem(const Gearbox &box) {
+    if (trimmed(box.name).empty())
+        return "the name is empty";
+    if (characters(box.name) > kMaxGearboxName)
+        return "the name \"" + box.name + "\" is longer than " + std::to_string(kMaxGearboxName) +
+               " characters";
+    bool ended = false;
+    int count = 0;
+    for (int g = 0; g < kMaxGears; ++g) {
+        const std::string &ratio = box.gears[static_cast<std::size_t>(g)];
+        if (ratio.empty()) {
+            ended = true;
+            continue;
+        }
+        if (ended)
+            return std::string("the ") + kGearNames[static_cast<std::size_t>(g)] +
+                   " gear follows a missing gear";
+        if (!IsRatioText(ratio))
+            return std::string("the ") + kGearNames[static_cast<std::size_t>(g)] +
+                   " gear ratio \"" + ratio + "\" is not a number above zero";
+        ++count;
+    }
+    if (count == 0)
+        return "there is no first gear";
+    if (box.finalDrive.empty())
+        return "there is no final drive";
+    if (!IsRatioText(box.finalDrive))
+        return "the final drive \"" + box.finalDrive + "\" is not a number above zero";
+    return std::nullopt;
+}
+
+std::optional<std::string> RatioFromUser(std::string_view text) {
+    const std::string t = trimmed(text);
+    const auto slash = t.find('/');
+    if (slash == std::string::npos)
+        return IsRatioText(t) ? std::optional<std::string>(t) : std::nullopt;
+    const std::string first = t.substr(0, slash);
+    const std::string second = t.substr(slash + 1);
+    const auto digits = [](const std::string &s) {
+        return !s.empty() && s.size() <= 2 &&
+               std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(first) || !digits(second))
+        return std::nullopt;
+    // The "/" is the third character of a tooth-count cell: a one-digit
+    // first count gets a blank in front, as in the catalogue's " 1/1 ".
+    const std::string cell = (first.size() == 1 ? " " : "") + first + "/" + second;
+    return IsRatioText(cell) ? std::optional<std::string>(cell) : std::nullopt;
+}
+
+} // namespace drivolan

@@ -1,0 +1,333 @@
+// Comparing gearboxes: the set kept by index, gearboxes found across all
+// tables, drive figures worked by hand and against the grid, the speedometer
+// check of a hand-worked tyre pair.
+#include <gtest/gtest.h>
+
+#include "compare/figures.h"
+#include "compare/set.h"
+#include "core/events.h"
+
+namespace drivolan {
+namespace {
+
+class Compare : public testing::Test {
+protected:
+    void SetUp() override {
+        form.FormCreate();
+        form.FormShow();
+    }
+    void tyres(const char *width, const char *profile, const char *wheel, const char *width2,
+               const char *profile2, const char *wheel2) {
+        TypeText(form, "Width", width);
+        TypeText(form, "Profile", profile);
+        TypeText(form, "Wheel", wheel);
+        TypeText(form, "Width_2", width2);
+        TypeText(form, "Profile_2", profile2);
+        TypeText(form, "Wheel_2", wheel2);
+    }
+    Gearbox catalogue(std::string_view key) {
+        const auto box = FindCatalogueGearbox(form.Gear_Tables(), key);
+        EXPECT_TRUE(box) << key;
+        return box ? *box : Gearbox{};
+    }
+    TForm_Main form;
+};
+
+TEST_F(Compare, FindsIndexesOfEveryFamilyByKey) {
+    // Start-up shows X53; the keys come from other tables all the same.
+    const Gearbox jc5 = catalogue("JC5 002");
+    EXPECT_EQ(jc5.name, "JC5 002");
+    EXPECT_EQ(jc5.table, static_cast<int>(TableKey::JC5));
+    const Gearbox pk4 = catalogue("  pk4 001 ");
+    EXPECT_EQ(pk4.name, "PK4 001");
+    EXPECT_EQ(pk4.gears[5], "31/46");
+    EXPECT_EQ(pk4.finalDrive, "59/18");
+    // A four-speed index: fifth and sixth gear absent.
+    const Gearbox jb0 = catalogue("JB0 000");
+    EXPECT_EQ(jb0.gears[3], "28/31");
+    EXPECT_TRUE(jb0.gears[4].empty());
+    EXPECT_FALSE(FindCatalogueGearbox(form.Gear_Tables(), "JB0 999"));
+    EXPECT_FALSE(FindCatalogueGearbox(form.Gear_Tables(), ""));
+    // A row picked in a vehicle table stays that table's row.
+    const auto x53 =
+        FindCatalogueGearbox(form.Gear_Tables(), " JB0 017", static_cast<int>(TableKey::X53), "");
+    ASSERT_TRUE(x53);
+    EXPECT_EQ(x53->table, static_cast<int>(TableKey::X53));
+}
+
+TEST_F(Compare, SetKeepsItsGearboxesAcrossReorderAndLoad) {
+    ComparisonSet set;
+    EXPECT_TRUE(set.add({" jb0 017", false}));
+    EXPECT_FALSE(set.add({"JB0 017", false})); // there already
+    EXPECT_TRUE(set.add({"JC5 002", false}));
+    const std::vector<Gearbox> own = {
+        {.name = "mine", .own = true, .gears = {"3.5", "2"}, .finalDrive = "4"}};
+    EXPECT_TRUE(set.add({"mine", true}));
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const Gearbox &box : ResolveSet(set, form.Gear_Tables(), own))
+            out.push_back(box.name);
+        return out;
+    };
+    const std::vector<std::string> before = names();
+    EXPECT_EQ(before, (std::vector<std::string>{"JB0 017", "JC5 002", "mine"}));
+    ClickControl(form, "Panel_Descending");
+    PickItem(form, "ComboBox_Vehicle_Gearbox", "RENAULT Gearbox Models");
+    EXPECT_EQ(names(), before);
+
+    EXPECT_TRUE(set.move(2, -1));
+    EXPECT_FALSE(set.move(0, -1));
+    EXPECT_FALSE(set.move(2, +1));
+    EXPECT_EQ(names(), (std::vector<std::string>{"JB0 017", "mine", "JC5 002"}));
+    set.remove(1);
+    std::vector<std::string> missing;
+    set.add({"gone", true});
+    EXPECT_EQ(ResolveSet(set, form.Gear_Tables(), own, &missing).size(), 2U);
+    EXPECT_EQ(missing, std::vector<std::string>{"gone"});
+    for (int i = 0; set.add({"JB1 0" + std::to_string(10 + i), false}); ++i) {
+    }
+    EXPECT_TRUE(set.full());
+    EXPECT_EQ(set.items().size(), kMaxCompared);
+}
+
+// Worked by hand (to 40 digits) from the tooth counts at 3000 rpm.
+struct DriveCase {
+    const char *name, *key;
+    const char *tyres[6];
+    std::string finalDrive;
+    std::vector<std::vector<std::string>> texts; // ratio, overall, per 1000 A/B, at rpm A/B, step
+    std::vector<std::vector<std::int64_t>> rpmA, rpmB; // at 50, 90, 110 and 130 km/h
+    std::vector<std::int64_t> afterUpshift;            // 0 for first gear
+};
+
+class DriveFiguresByHand : public Compare, public testing::WithParamInterface<DriveCase> {};
+
+TEST_P(DriveFiguresByHand, EveryGear) {
+    const DriveCase &c = GetParam();
+    tyres(c.tyres[0], c.tyres[1], c.tyres[2], c.tyres[3], c.tyres[4], c.tyres[5]);
+    const DriveFigures figures =
+        MakeDriveFigures(ChartFrame(form), {catalogue(c.key)}, DefaultRoadSpeeds(kKmh));
+    ASSERT_EQ(figures.tables.size(), 1U);
+    const DriveTable &table = figures.tables[0];
+    EXPECT_EQ(table.finalDrive, c.finalDrive);
+    ASSERT_EQ(table.gears.size(), c.texts.size());
+    for (std::size_t k = 0; k < c.texts.size(); ++k) {
+        SCOPED_TRACE(k + 1);
+        const DriveGear &g = table.gears[k];
+        EXPECT_EQ((std::vector<std::string>{g.ratio, g.overall, g.per1000A, g.per1000B, g.atRpmA,
+                                            g.atRpmB, g.step}),
+                  c.texts[k]);
+        EXPECT_EQ(g.rpmA, c.rpmA[k]);
+        EXPECT_EQ(g.rpmB, c.rpmB[k]);
+        EXPECT_EQ(g.afterUpshift.value_or(0), c.afterUpshift[k]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Indexes, DriveFiguresByHand,
+    testing::Values(
+        // 39/11 33/16 33/25 28/31, final drive 58/15; tyres 195/50 R15 and 205/55 R15.
+        DriveCase{"FourSpeed",
+                  "JB0 000",
+                  {"195", "50", "15", "205", "55", "15"},
+                  "3.867",
+                  {{"3.545", "13.71", "7.7", "8.1", "23.1", "24.3", "71.9"},
+                   {"2.063", "7.98", "13.2", "13.9", "39.7", "41.8", "56.2"},
+                   {"1.32", "5.1", "20.7", "21.8", "62.1", "65.4", "46.1"},
+                   {"0.903", "3.49", "30.2", "31.8", "90.7", "95.5", ""}},
+                  {{6490, 11682, 14278, 16874},
+                   {3775, 6796, 8306, 9816},
+                   {2416, 4349, 5316, 6282},
+                   {1653, 2976, 3637, 4299}},
+                  {{6164, 11095, 13560, 16026},
+                   {3586, 6454, 7888, 9323},
+                   {2295, 4131, 5049, 5966},
+                   {1570, 2826, 3455, 4083}},
+                  {0, 1745, 1920, 2053}},
+        // 43/11 40/19 43/31 44/43 35/43 31/46, final drive 59/18; tyres
+        // 195/50 R15 and 205/55 R16.
+        DriveCase{"SixSpeed",
+                  "PK4 001",
+                  {"195", "50", "15", "205", "55", "16"},
+                  "3.278",
+                  {{"3.909", "12.81", "8.2", "9", "24.7", "27.1", "85.7"},
+                   {"2.105", "6.9", "15.3", "16.8", "45.9", "50.4", "51.8"},
+                   {"1.387", "4.55", "23.2", "25.5", "69.7", "76.5", "35.6"},
+                   {"1.023", "3.35", "31.5", "34.5", "94.5", "103.6", "25.7"},
+                   {"0.814", "2.67", "39.6", "43.4", "118.8", "130.3", "20.8"},
+                   {"0.674", "2.21", "47.8", "52.5", "143.4", "157.4", ""}},
+                  {{6066, 10919, 13345, 15771},
+                   {3267, 5880, 7187, 8494},
+                   {2152, 3874, 4735, 5596},
+                   {1588, 2858, 3493, 4128},
+                   {1263, 2273, 2779, 3284},
+                   {1046, 1882, 2301, 2719}},
+                  {{5529, 9953, 12164, 14376},
+                   {2978, 5360, 6551, 7742},
+                   {1962, 3532, 4316, 5101},
+                   {1447, 2605, 3184, 3763},
+                   {1151, 2072, 2533, 2993},
+                   {953, 1716, 2097, 2478}},
+                  {0, 1616, 1977, 2213, 2386, 2484}}),
+    [](const testing::TestParamInfo<DriveCase> &info) { return std::string(info.param.name); });
+
+// Every row of several tables, found by its key and the table it stands in,
+// gives the grid's texts at the `rpm` value, in each unit; the chart of the
+// set draws the same lines as the chart of the grid rows.
+TEST_F(Compare, SpeedsAtTheEngineSpeedAreTheGridsTexts) {
+    tyres("185", "60", "14", "205", "45", "17");
+    TypeText(form, "rpm", "4567");
+    for (const char *category : {"RENAULT Models", "RENAULT Gearbox Models"}) {
+        PickItem(form, "ComboBox_Vehicle_Gearbox", category);
+        for (const std::string &entry : std::vector<std::string>(form.combo(Combo::Models).Items)) {
+            PickItem(form, "ComboBox_Models", entry);
+            const int table = static_cast<int>(
+                std::find_if(kEntries.begin(), kEntries.end(), [&](const Entry &e) {
+                    return e.listEntry == entry;
+                })->table);
+            for (const int unit : {kKmh, kMph}) {
+                form.SetItemIndex(Radio::km_h_m_s, unit);
+                for (int row = 2; row < form.G.RowCount; ++row) {
+                    SCOPED_TRACE(entry + " row " + std::to_string(row));
+                    const auto box = FindCatalogueGearbox(form.Gear_Tables(), form.G.at(1, row),
+                                                          table, form.G.at(0, row));
+                    if (form.G.at(3, row).empty()) {
+                        EXPECT_FALSE(box);
+                        continue;
+                    }
+                    ASSERT_TRUE(box);
+                    const DriveFigures figures =
+                        MakeDriveFigures(ChartFrame(form), {*box}, DefaultRoadSpeeds(unit));
+                    for (const DriveGear &g : figures.tables.at(0).gears) {
+                        ASSERT_EQ(g.atRpmA, form.G.at(11 + 3 * g.gear, row));
+                        ASSERT_EQ(g.atRpmB, form.G.at(12 + 3 * g.gear, row));
+                    }
+                    const Chart set = MakeComparisonChart(ChartFrame(form), {*box});
+                    const Chart grid = MakeChart(form, {row});
+                    ASSERT_EQ(set.rows.at(0).gears.size(), grid.rows.at(0).gears.size());
+                    for (std::size_t k = 0; k < set.rows[0].gears.size(); ++k)
+                        for (std::size_t p = 0; p < set.rows[0].gears[k].points.size(); ++p)
+                            ASSERT_EQ(set.rows[0].gears[k].points[p].speedB,
+                                      grid.rows[0].gears[k].points[p].speedB);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Compare, OwnGearboxMixesToothCountsAndDecimals) {
+    Gearbox box = catalogue("JB3 010");
+    box.name = "my JB3 4.21";
+    box.own = true;
+    box.finalDrive = "4.21";
+    const DriveFigures figures = MakeDriveFigures(ChartFrame(form), {box}, {100});
+    const DriveGear &first = figures.tables.at(0).gears.at(0);
+    // First gear read as its tooth counts, the final drive as a decimal.
+    const Num R = RatioValue(box.gears[0]) * Num{4.21L};
+    EXPECT_EQ(first.atRpmA,
+              SpeedText(static_cast<Num>(SpeedTenths(3000, R, ChartFrame(form).circumferenceA)),
+                        kKmh, '.'));
+    EXPECT_EQ(figures.tables[0].finalDrive, "4.21");
+}
+
+struct SpeedoCase {
+    const char *name;
+    int unit;
+    const char *a[3], *b[3];
+    double tolerance;
+    std::int64_t difference;
+    std::int64_t revolutionsA, revolutionsB;
+    std::vector<std::string> readings;
+    bool warning;
+};
+
+class Speedometer : public testing::TestWithParam<SpeedoCase> {};
+
+// 195/50 R15: tyre diameter 5760, circumference 18096, rolling circumference
+// 17603 hundredths of a cm; 205/55 R16: 6319, 19852, 19311. B rolls
+// 1708 / 17603 = 9.703 % further: 568 and 518 turns per km (10^7 / RC), 914
+// and 833 per mile; shown 50 km/h is 50 x 19311 / 17603 = 54.85 true.
+TEST_P(Speedometer, HandWorkedTyrePair) {
+    const SpeedoCase &c = GetParam();
+    const std::string a[3] = {c.a[0], c.a[1], c.a[2]}, b[3] = {c.b[0], c.b[1], c.b[2]};
+    const SpeedoCheck check = MakeSpeedoCheck({a[0], a[1], a[2]}, {b[0], b[1], b[2]}, c.unit,
+                                              static_cast<Num>(c.tolerance), '.');
+    EXPECT_EQ(check.difference, c.difference);
+    EXPECT_EQ(check.revolutionsA, c.revolutionsA);
+    EXPECT_EQ(check.revolutionsB, c.revolutionsB);
+    std::vector<std::string> readings;
+    for (const SpeedoReading &r : check.readings)
+        readings.push_back(r.trueSpeed);
+    EXPECT_EQ(readings, c.readings);
+    EXPECT_EQ(check.warning, c.warning) << check.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tyres, Speedometer,
+                         testing::Values(SpeedoCase{"Kmh",
+                                                    kKmh,
+                                                    {"195", "50", "15"},
+                                                    {"205", "55", "16"},
+                                                    3,
+                                                    970,
+                                                    568,
+                                                    518,
+                                                    {"54.9", "98.7", "142.6"},
+                                                    true},
+                                         SpeedoCase{"Mph",
+                                                    kMph,
+                                                    {"195", "50", "15"},
+                                                    {"205", "55", "16"},
+                                                    3,
+                                                    970,
+                                                    914,
+                                                    833,
+                                                    {"32.9", "60.3", "87.8"},
+                                                    true},
+                                         SpeedoCase{"WithinTolerance",
+                                                    kKmh,
+                                                    {"195", "50", "15"},
+                                                    {"205", "55", "16"},
+                                                    9.71,
+                                                    970,
+                                                    568,
+                                                    518,
+                                                    {"54.9", "98.7", "142.6"},
+                                                    false},
+                                         // Swapped: B rolls 1708 / 19311 = 8.845 % less.
+                                         SpeedoCase{"Smaller",
+                                                    kMs,
+                                                    {"205", "55", "16"},
+                                                    {"195", "50", "15"},
+                                                    3,
+                                                    -884,
+                                                    518,
+                                                    568,
+                                                    {"45.6", "82", "118.5"},
+                                                    true},
+                                         SpeedoCase{"Equal",
+                                                    kKmh,
+                                                    {"195", "50", "15"},
+                                                    {"195", "50", "15"},
+                                                    0,
+                                                    0,
+                                                    568,
+                                                    568,
+                                                    {"50", "90", "130"},
+                                                    false}),
+                         [](const testing::TestParamInfo<SpeedoCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(SpeedometerText, SaysWhichWayItReads) {
+    const std::string a[3] = {"195", "50", "15"}, b[3] = {"205", "55", "16"};
+    const SpeedoCheck check = MakeSpeedoCheck({a[0], a[1], a[2]}, {b[0], b[1], b[2]}, kKmh, 3, ',');
+    EXPECT_EQ(check.differenceText, "+9,7 %");
+    EXPECT_EQ(check.circumferenceB, "193,11 cm");
+    EXPECT_NE(check.message.find("reads low"), std::string::npos) << check.message;
+    const std::string bad[3] = {"195", "5x", "15"};
+    EXPECT_THROW(MakeSpeedoCheck({a[0], a[1], a[2]}, {bad[0], bad[1], bad[2]}, kKmh, 3, ','),
+                 NumberError);
+}
+
+} // namespace
+} // namespace drivolan
