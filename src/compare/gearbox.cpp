@@ -82,26 +82,27 @@ std::optional<Gearbox> FindCatalogueGearbox(const GearTables &tables, std::strin
     if (wanted.empty())
         return std::nullopt;
     const std::string wantedGroup = trimmed(group);
-    // The entries list the family tables before the vehicle tables.
-    for (const Entry &entry : kEntries) {
-        const int index = static_cast<int>(entry.table);
-        if (table >= 0 && index != table)
-            continue;
-        const GearString &rows = tables[static_cast<std::size_t>(index)];
-        for (int row = 1; row <= entry.N; ++row) {
-            if (NormalKey(rows.at(1, row)) != wanted || rows.at(3, row).empty() ||
-                (table >= 0 && trimmed(rows.at(0, row)) != wantedGroup))
+    // The family tables first, then the vehicle tables.
+    for (const bool families : {true, false})
+        for (const Entry &entry : kEntries) {
+            const int index = static_cast<int>(entry.table);
+            if ((entry.T == 1) != families || (table >= 0 && index != table))
                 continue;
-            Gearbox box;
-            box.name = wanted;
-            box.table = index;
-            box.group = trimmed(rows.at(0, row));
-            for (int g = 0; g < kMaxGears; ++g)
-                box.gears[static_cast<std::size_t>(g)] = rows.at(3 + g, row);
-            box.finalDrive = rows.at(9, row);
-            return box;
+            const GearString &rows = tables[static_cast<std::size_t>(index)];
+            for (int row = 1; row <= entry.N; ++row) {
+                if (NormalKey(rows.at(1, row)) != wanted || rows.at(3, row).empty() ||
+                    (table >= 0 && trimmed(rows.at(0, row)) != wantedGroup))
+                    continue;
+                Gearbox box;
+                box.name = wanted;
+                box.table = index;
+                box.group = trimmed(rows.at(0, row));
+                for (int g = 0; g < kMaxGears; ++g)
+                    box.gears[static_cast<std::size_t>(g)] = rows.at(3 + g, row);
+                box.finalDrive = rows.at(9, row);
+                return box;
+            }
         }
-    }
     return std::nullopt;
 }
 
