@@ -4,6 +4,7 @@
 // what was chosen.
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -53,10 +54,12 @@ void MainWindow::bindComparison() {
     add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     add->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(add, &QAction::triggered, this, [this] { addSelectionToComparison(); });
-    // The grid's context menu lists the actions of the grid.
-    if (grid_->contextMenuPolicy() == Qt::DefaultContextMenu)
-        grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // Ctrl+D while the grid has the focus, and an entry of its context menu.
     grid_->addAction(add);
+    grid_->addContextMenuPart([add](QMenu &menu) {
+        menu.addSeparator();
+        menu.addAction(add);
+    });
 
     connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (gridRefreshing_)

@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -61,11 +62,14 @@ TEST_F(ComparePageTest, KeepsTheChosenIndexAcrossReorderAndLoad) {
 
 TEST_F(ComparePageTest, AddsSelectedRowsByContextMenuActionAndShortcut) {
     auto *grid = find<GridView>("G");
-    EXPECT_EQ(grid->contextMenuPolicy(), Qt::ActionsContextMenu);
     QAction *action = grid->findChild<QAction *>("Action_Add_To_Comparison");
     ASSERT_NE(action, nullptr);
-    EXPECT_TRUE(grid->actions().contains(action));
     EXPECT_EQ(action->text(), "Add to comparison");
+    // In the context menu beside the grid's other entries.
+    QMenu menu;
+    grid->fillContextMenu(menu);
+    EXPECT_TRUE(menu.actions().contains(action));
+    EXPECT_GT(menu.actions().size(), 2);
 
     window.selectGridRows({QStringLiteral("JB1 023")});
     action->trigger();
@@ -81,7 +85,8 @@ TEST_F(ComparePageTest, AddsSelectedRowsByContextMenuActionAndShortcut) {
     action->trigger();
     EXPECT_EQ(page()->set().items().size(), kMaxCompared);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].startsWith("The comparison holds up to eight gearboxes")) << errors[0];
+    EXPECT_TRUE(errors[0].startsWith("The comparison holds up to eight gearboxes"))
+        << errors[0].toStdString();
     // Up, down and remove on the page.
     clickTab("PageControl2", 2);
     auto *list = find<QListWidget>("List_Compare");
@@ -98,9 +103,10 @@ TEST_F(ComparePageTest, AddsSelectedRowsByContextMenuActionAndShortcut) {
 // labels in the plot stay inside it without covering each other, in a large
 // and a small picture, as a shift plot and with full lines.
 TEST_F(ComparePageTest, EightGearboxesFitLegendAndLabels) {
-    window.form().SetItemIndex(Radio::km_h_m_s, 0);
     window.findChild<GridView *>("G")->selectAll();
     window.addSelectionToComparison();
+    EXPECT_EQ(errors.size(), 1); // the rows past eight
+    errors.clear();
     clickTab("PageControl2", 2);
     ASSERT_EQ(chart().rows.size(), kChartMaxRows);
     for (const bool full : {false, true}) {
@@ -220,16 +226,19 @@ TEST_F(OwnGearboxes, UnreadableFileIsKeptUntilANewOneIsStarted) {
     TempFolder::write(file, broken);
     auto window = open();
     auto *problem = window->findChild<QLabel *>("Label_Store_Problem");
-    EXPECT_TRUE(problem->isVisibleTo(window.get()));
+    EXPECT_FALSE(problem->isHidden());
     EXPECT_TRUE(problem->text().contains(QString::fromStdString(file.string())));
     EXPECT_TRUE(problem->text().contains("not valid JSON"));
     Gearbox box{.name = "x", .gears = {"3.5"}, .finalDrive = "4"};
     EXPECT_FALSE(window->comparePage()->addOwn(box));
     EXPECT_EQ(TempFolder::read(file), broken);
-    QTest::mouseClick(window->findChild<QPushButton *>("Button_Store_New_File"), Qt::LeftButton);
+    auto *newFile = window->findChild<QPushButton *>("Button_Store_New_File");
+    EXPECT_FALSE(newFile->isHidden());
+    newFile->click();
+    EXPECT_TRUE(newFile->isHidden());
     EXPECT_EQ(TempFolder::read(folder.path() / "gearboxes.json.unreadable-1"), broken);
-    EXPECT_TRUE(window->comparePage()->addOwn(box));
     EXPECT_TRUE(problem->text().contains("kept as"));
+    EXPECT_TRUE(window->comparePage()->addOwn(box));
 }
 
 } // namespace

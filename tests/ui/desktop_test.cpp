@@ -223,7 +223,9 @@ TEST_F(DesktopTest, TheGridMenuCopiesSavesAndPrints) {
     QStringList texts;
     for (const QAction *action : menu.actions())
         texts << action->text();
-    EXPECT_EQ(texts, (QStringList{"Copy", "Save as CSV\u2026", "Print\u2026"}));
+    // Then, after a separator, the comparison's entry.
+    EXPECT_EQ(texts,
+              (QStringList{"Copy", "Save as CSV\u2026", "Print\u2026", "", "Add to comparison"}));
     // Another owner appends its own actions after these.
     grid->addContextMenuPart([](QMenu &m) { m.addAction(QStringLiteral("More")); });
     QMenu more;
