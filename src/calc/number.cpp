@@ -6,6 +6,7 @@
 #include <cmath>
 
 namespace drivolan {
+inline namespace DRIVOLAN_ARITHMETIC {
 namespace {
 
 [[noreturn]] void fail(std::string_view message) {
@@ -29,7 +30,29 @@ Num powerOfTen(int n) {
     }();
     if (n < static_cast<int>(exact.size()))
         return exact[static_cast<std::size_t>(n)];
+#if DRIVOLAN_SOFT_FLOAT
+    return ExtendedPowerOfTen(n);
+#else
     return std::pow(Num{10}, static_cast<Num>(n));
+#endif
+}
+
+// |x| (finite, not zero) rounded to 18 significant digits, ties to even.
+Digits18 digitsOf(Num x) {
+#if DRIVOLAN_SOFT_FLOAT
+    return ExtendedDigits(x);
+#else
+    // d.ddddddddddddddddde+XX
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
+                                      std::chars_format::scientific, 17);
+    Digits18 out{};
+    out.digits[0] = buffer[0];
+    for (int d = 1; d < 18; ++d)
+        out.digits[d] = buffer[d + 1];
+    std::from_chars(buffer + 20 + (buffer[20] == '+' ? 1 : 0), result.ptr, out.exponent);
+    return out;
+#endif
 }
 
 // A number text under construction, on the stack: the longest text, a sign,
@@ -191,7 +214,7 @@ Num ReadNumber(std::string_view text, char separator) {
                                   : static_cast<int>(scale < 0 ? -scale : scale);
         value = scale > 0 ? value * powerOfTen(magnitude) : value / powerOfTen(magnitude);
     }
-    if (!std::isfinite(value))
+    if (!IsFinite(value))
         fail(NotANumberMessage(text));
     return negative ? -value : value;
 }
@@ -204,7 +227,7 @@ std::pair<Num, Num> ToothCounts(std::string_view cell, char separator) {
 
 Num Divide(Num a, Num b) {
     if (b == 0) {
-        if (a == 0 || std::isnan(a))
+        if (a == 0 || IsNaN(a))
             fail(kInvalidOperation);
         fail(kDivisionByZero);
     }
@@ -212,18 +235,15 @@ Num Divide(Num a, Num b) {
 }
 
 std::int64_t RoundInt(Num x) {
-    if (!std::isfinite(x))
+    if (!IsFinite(x))
         fail(kInvalidOperation);
-    // The default rounding mode rounds to nearest, ties to even. rint gives
-    // the same value as nearbyint and compiles to one instruction, where
-    // nearbyint saves and restores the floating-point environment around it;
-    // the inexact flag that rint may raise is never read.
-    const Num r = std::rint(x);
-    if (!(r >= -9223372036854775808.0L && r < 9223372036854775808.0L))
+    const Num r = RoundToWhole(x);
+    constexpr Num lowest = static_cast<Num>(INT64_MIN); // -2^63
+    if (!(r >= lowest && r < -lowest))
         fail(kInvalidOperation);
     // r is a whole number in range, so converting it in the current rounding
     // mode is exact; a cast would switch the mode to truncation and back.
-    return std::llrint(r);
+    return ToInt64(r);
 }
 
 Num RoundDec(Num x, int k) {
@@ -232,20 +252,15 @@ Num RoundDec(Num x, int k) {
 }
 
 std::string NumberText(Num x, char separator) {
-    if (!std::isfinite(x))
+    if (!IsFinite(x))
         fail(kInvalidOperation);
     if (x == 0)
         return "0";
-    // 18 significant digits, correctly rounded: d.ddddddddddddddddde+XX
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
-                                      std::chars_format::scientific, 17);
+    // 18 significant digits, correctly rounded.
+    const Digits18 rounded = digitsOf(x);
     std::array<char, 18> digits{};
-    digits[0] = buffer[0];
-    for (int d = 1; d < 18; ++d)
-        digits[static_cast<std::size_t>(d)] = buffer[d + 1];
-    int exponent = 0;
-    std::from_chars(buffer + 20 + (buffer[20] == '+' ? 1 : 0), result.ptr, exponent);
+    std::copy_n(rounded.digits, 18, digits.begin());
+    const int exponent = rounded.exponent;
 
     // Round the 18 digits to 15: a 16th digit of 5 or more rounds up.
     int e = exponent + 1;
@@ -330,8 +345,8 @@ std::string ScaledText(std::int64_t n, int k, char separator) {
 }
 
 void AssignUnitsText(std::string &out, Num units, int k, char separator) {
-    if (std::fabs(units) < 1e15L && units == std::rint(units))
-        AssignScaledText(out, std::llrint(units), k, separator);
+    if (Abs(units) < Num{1'000'000'000'000'000} && units == RoundToWhole(units))
+        AssignScaledText(out, ToInt64(units), k, separator);
     else
         out = NumberText(units / powerOfTen(k), separator);
 }
@@ -342,4 +357,5 @@ std::string UnitsText(Num units, int k, char separator) {
     return text;
 }
 
+} // namespace DRIVOLAN_ARITHMETIC
 } // namespace drivolan

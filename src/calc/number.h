@@ -6,19 +6,95 @@
 // `NumberError` carrying the exact message that the error box shows.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 
-namespace drivolan {
+#include "calc/extended.h"
 
+// The arithmetic: the processor's long double where it is the 80-bit extended
+// format (x86), the software type everywhere else, or where the build asks
+// for it (DRIVOLAN_SOFT_FLOAT). Both give the same bits.
+#if !defined(DRIVOLAN_SOFT_FLOAT) &&                                                               \
+    !(defined(__LDBL_MANT_DIG__) && __LDBL_MANT_DIG__ == 64 && __LDBL_MAX_EXP__ == 16384)
+#define DRIVOLAN_SOFT_FLOAT 1
+#endif
+#if defined(DRIVOLAN_SOFT_FLOAT) && DRIVOLAN_SOFT_FLOAT
+#define DRIVOLAN_ARITHMETIC soft
+#else
+#define DRIVOLAN_ARITHMETIC hard
+#endif
+
+namespace drivolan {
+// The two arithmetics live in their own namespaces, so that one program can
+// hold both (the differential test does).
+inline namespace DRIVOLAN_ARITHMETIC {
+
+#if defined(DRIVOLAN_SOFT_FLOAT) && DRIVOLAN_SOFT_FLOAT
+using Num = Extended;
+
+inline constexpr bool IsFinite(Num x) {
+    return x.isFinite();
+}
+inline constexpr bool IsNaN(Num x) {
+    return x.isNaN();
+}
+inline constexpr Num Abs(Num x) {
+    return x.magnitude();
+}
+// The nearest whole number, ties to even.
+inline constexpr Num RoundToWhole(Num x) {
+    return x.roundedToWhole();
+}
+// The nearest 64-bit integer, ties to even (the smallest one outside the range).
+inline constexpr std::int64_t ToInt64(Num x) {
+    return x.roundedToInt64();
+}
+inline constexpr Num Ceil(Num x) {
+    return x.ceiling();
+}
+inline constexpr Num kPi = Extended::fromBits(0x4000, 0xC90FDAA22168C235);
+#else
 using Num = long double;
 static_assert(std::numeric_limits<Num>::digits == 64 &&
                   std::numeric_limits<Num>::max_exponent == 16384,
               "long double must be the 80-bit extended format");
+
+inline bool IsFinite(Num x) {
+    return std::isfinite(x);
+}
+inline bool IsNaN(Num x) {
+    return std::isnan(x);
+}
+inline Num Abs(Num x) {
+    return std::fabs(x);
+}
+// The default rounding mode rounds to nearest, ties to even. rint gives the
+// same value as nearbyint and compiles to one instruction, where nearbyint
+// saves and restores the floating-point environment around it; the inexact
+// flag that rint may raise is never read.
+inline Num RoundToWhole(Num x) {
+    return std::rint(x);
+}
+inline std::int64_t ToInt64(Num x) {
+    return std::llrint(x);
+}
+inline Num Ceil(Num x) {
+    return std::ceil(x);
+}
+inline constexpr Num kPi = std::numbers::pi_v<Num>;
+#endif
+
+// Constants of the calculations, each the correctly rounded quotient of two
+// whole numbers, as the compiler rounds a decimal constant.
+inline constexpr Num kCentimetresPerInch = Num{254} / 100;
+inline constexpr Num kRollingFactor = Num{1028} / 1000;
+inline constexpr Num kKilometresPerMile = Num{1609344} / 1000000;
 
 // The failure of a reading or of an arithmetic step; what() is the message.
 class NumberError : public std::runtime_error {
@@ -77,4 +153,5 @@ inline bool IsEmptyRatio(std::string_view cell) {
     return cell.empty() || cell == "0.000" || cell == "     ";
 }
 
+} // namespace DRIVOLAN_ARITHMETIC
 } // namespace drivolan

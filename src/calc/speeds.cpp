@@ -1,5 +1,3 @@
-#include <numbers>
-
 #include "calc/columns.h"
 
 namespace drivolan {
@@ -27,9 +25,9 @@ double RollingCircumference(const TyreTexts &tyre, char separator) {
     const Num profile = ReadNumber(tyre.profile, separator);
     const Num width = ReadNumber(tyre.width, separator);
     const Num wheel = ReadNumber(tyre.wheel, separator);
-    const double diameter = static_cast<double>(((profile * width) / 1000) * 2 + wheel * 2.54L);
-    return static_cast<double>(
-        Divide(std::numbers::pi_v<Num> * static_cast<Num>(diameter), 1.028L));
+    const double diameter =
+        static_cast<double>(((profile * width) / 1000) * 2 + wheel * kCentimetresPerInch);
+    return static_cast<double>(Divide(kPi * static_cast<Num>(diameter), kRollingFactor));
 }
 
 Num OverallReduction(const std::string &gear, const std::string &finalDrive, char separator) {
@@ -55,7 +53,7 @@ void AssignSpeedText(std::string &out, Num tenths, int unit, char separator) {
         AssignScaledText(out, RoundInt((s / 36) * 100), 2, separator);
         break;
     case kMph:
-        AssignScaledText(out, RoundInt(s / 1.609344L), 1, separator);
+        AssignScaledText(out, RoundInt(s / kKilometresPerMile), 1, separator);
         break;
     default:
         out.clear();

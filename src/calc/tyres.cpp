@@ -1,5 +1,3 @@
-#include <numbers>
-
 #include "calc/columns.h"
 
 namespace drivolan {
@@ -13,21 +11,21 @@ double whole(Num x) {
 }
 
 Figures tyreFigures(const TyreTexts &tyre, Num scale, char separator) {
-    constexpr Num pi = std::numbers::pi_v<Num>;
     const Num profile = ReadNumber(tyre.profile, separator);
     const Num width = ReadNumber(tyre.width, separator);
     const Num wheel = ReadNumber(tyre.wheel, separator);
     Figures f{};
-    const double td = whole(((((profile * width) / 1000) * 2) + wheel * 2.54L) * scale);
-    const double ci = whole(pi * td);
-    const double rc = whole(ci / 1.028L);
-    const double rd = whole(rc / pi);
+    const double td =
+        whole(((((profile * width) / 1000) * 2) + wheel * kCentimetresPerInch) * scale);
+    const double ci = whole(kPi * td);
+    const double rc = whole(ci / kRollingFactor);
+    const double rd = whole(rc / kPi);
     f[kTireDiameter] = td;
     f[kCircumference] = ci;
     f[kRollingCircumference] = rc;
     f[kRollingRadius] = whole(rd / Num{2});
     f[kProfileHeight] = whole(((profile * width) / 1000) * scale);
-    f[kWheelDiameter] = whole((wheel * scale) * 2.54L);
+    f[kWheelDiameter] = whole((wheel * scale) * kCentimetresPerInch);
     f[kTireHeight] = whole((static_cast<Num>(td) + rd) / 2);
     return f;
 }

@@ -40,7 +40,8 @@ Num TenthsPerUnit(int unit) {
     case kMs:
         return 36;
     case kMph:
-        return 16.09344L;
+        static constexpr Num kTenthsPerMile = Num{1609344} / 100000;
+        return kTenthsPerMile;
     default:
         return 10;
     }
@@ -81,7 +82,7 @@ Chart ChartFrame(const TForm_Main &form) {
         chart.topRpm = kChartMaxTopRpm;
         chart.rpmAboveTop = true;
     } else if (chart.rpm > kChartTopRpm) {
-        chart.topRpm = static_cast<int>(std::ceil(chart.rpm / kChartRpmStep)) * kChartRpmStep;
+        chart.topRpm = static_cast<int>(Ceil(chart.rpm / kChartRpmStep)) * kChartRpmStep;
     }
     return chart;
 }
