@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Drivolan twice (normal, and with the address
-# and undefined-behaviour sanitizers) and runs every test in both builds; in
+# Installs what is missing, builds Drivolan three times (normal, with the
+# arithmetic in software, and with the address and undefined-behaviour
+# sanitizers) and runs every test in each build; the dumps of the software
+# build's replays are compared with the normal build's, and, where the cross
+# tools are installed, those of a 64-bit ARM build under emulation. In
 # between, each fuzzer runs briefly. The window tests run on Qt's offscreen
 # platform.
 set -euo pipefail
@@ -18,6 +21,10 @@ run_preset() {
 }
 
 run_preset default
+run_preset soft-float
+echo "=== replays: software arithmetic against the normal build"
+bash scripts/compare-replays.sh build/default/src/cli/drivolan-cli \
+  build/soft-float/src/cli/drivolan-cli
 
 echo "=== fuzzers (20 s each)"
 bash scripts/fuzz.sh 20

@@ -27,15 +27,15 @@ TEST_P(ReadNumberAccepts, Value) {
 INSTANTIATE_TEST_SUITE_P(Texts, ReadNumberAccepts,
                          testing::Values(ReadCase{"BlanksAround", "  12  ", '.', 12},
                                          ReadCase{"PlusSign", "+5", '.', 5},
-                                         ReadCase{"MinusSign", "-2.5", '.', -2.5L},
+                                         ReadCase{"MinusSign", "-2.5", '.', -2.5},
                                          ReadCase{"TrailingSeparator", "4.", '.', 4},
-                                         ReadCase{"LeadingSeparator", ".5", '.', 0.5L},
+                                         ReadCase{"LeadingSeparator", ".5", '.', 0.5},
                                          ReadCase{"SeparatorAlone", ".", '.', 0},
                                          ReadCase{"Exponent", "1e3", '.', 1000},
-                                         ReadCase{"SignedExponent", "25E-1", '.', 2.5L},
-                                         ReadCase{"CommaSeparator", "3,5", ',', 3.5L},
+                                         ReadCase{"SignedExponent", "25E-1", '.', 2.5},
+                                         ReadCase{"CommaSeparator", "3,5", ',', 3.5},
                                          ReadCase{"MinusZero", "-0", '.', 0},
-                                         ReadCase{"Fraction", "0.1", '.', 1 / 10.0L},
+                                         ReadCase{"Fraction", "0.1", '.', Num{1} / 10},
                                          ReadCase{"TinyUnderflowsToZero", "1e-6000", '.', 0}),
                          [](const auto &info) { return info.param.name; });
 
@@ -94,13 +94,13 @@ TEST(ToothCounts, ReadsTwoDigitsAndOneOrTwoDigits) {
 // --- Rounding ---------------------------------------------------------------------
 
 TEST(RoundInt, SendsExactHalvesToTheEvenNeighbour) {
-    EXPECT_EQ(RoundInt(2062.5L), 2062);
-    EXPECT_EQ(RoundInt(2437.5L), 2438);
-    EXPECT_EQ(RoundInt(2801.5L), 2802);
-    EXPECT_EQ(RoundInt(1786.5L), 1786);
-    EXPECT_EQ(RoundInt(-0.5L), 0);
-    EXPECT_EQ(RoundInt(-2.5L), -2);
-    EXPECT_EQ(RoundInt(7294.43L), 7294);
+    EXPECT_EQ(RoundInt(2062.5), 2062);
+    EXPECT_EQ(RoundInt(2437.5), 2438);
+    EXPECT_EQ(RoundInt(2801.5), 2802);
+    EXPECT_EQ(RoundInt(1786.5), 1786);
+    EXPECT_EQ(RoundInt(-0.5), 0);
+    EXPECT_EQ(RoundInt(-2.5), -2);
+    EXPECT_EQ(RoundInt(Num{729443} / 100), 7294);
 }
 
 TEST(Arithmetic, FailuresCarryTheirMessages) {
@@ -112,11 +112,11 @@ TEST(Arithmetic, FailuresCarryTheirMessages) {
         }
         return std::string("no error");
     };
-    EXPECT_EQ(message([] { RoundInt(1e30L); }), "Invalid floating point operation");
-    EXPECT_EQ(message([] { RoundInt(-1e19L); }), "Invalid floating point operation");
+    EXPECT_EQ(message([] { RoundInt(1e30); }), "Invalid floating point operation");
+    EXPECT_EQ(message([] { RoundInt(-1e19); }), "Invalid floating point operation");
     EXPECT_EQ(message([] { Divide(1, 0); }), "Floating point division by zero");
     EXPECT_EQ(message([] { Divide(0, 0); }), "Invalid floating point operation");
-    EXPECT_EQ(RoundInt(-9223372036854775808.0L), INT64_MIN);
+    EXPECT_EQ(RoundInt(static_cast<Num>(INT64_MIN)), INT64_MIN);
 }
 
 // --- NumberText -------------------------------------------------------------------
@@ -135,26 +135,26 @@ TEST_P(NumberTextWrites, TheGeneralForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, NumberTextWrites,
-    testing::Values(TextCase{"Thousandths", 3545 / 1000.0L, "3.545"},
-                    TextCase{"TrailingZeroDropped", 1320 / 1000.0L, "1.32"},
-                    TextCase{"WholeOne", 1000 / 1000.0L, "1"},
-                    TextCase{"Tenths", 231 / 10.0L, "23.1"}, TextCase{"Whole", 260 / 10.0L, "26"},
-                    TextCase{"Negative", -21 / 10.0L, "-2.1"}, TextCase{"Integer", 195, "195"},
-                    TextCase{"FifteenDigits", 2 / 3.0L, "0.666666666666667"},
-                    TextCase{"SmallestFixed", 1 / 10000.0L, "0.0001"},
-                    TextCase{"ExponentBelow", 5 / 100000.0L, "5E-5"},
-                    TextCase{"ExponentAbove", 1e15L, "1E15"},
-                    TextCase{"LargestFixed", 999999999999999.0L, "999999999999999"},
-                    TextCase{"RoundsUpIntoExponent", 9999999999999999.0L, "1E16"},
-                    TextCase{"ExponentWithDigits", -123456789012345678.0L, "-1.23456789012346E17"},
-                    TextCase{"Zero", 0, "0"}, TextCase{"MinusZero", -0.0L, "0"},
-                    TextCase{"ToothQuotient", 39 / 11.0L, "3.54545454545455"},
-                    TextCase{"ExactQuotient", 33 / 16.0L, "2.0625"},
-                    TextCase{"TinyExponent", 1.5e-300L, "1.5E-300"}),
+    testing::Values(
+        TextCase{"Thousandths", Num{3545} / 1000, "3.545"},
+        TextCase{"TrailingZeroDropped", Num{1320} / 1000, "1.32"},
+        TextCase{"WholeOne", Num{1000} / 1000, "1"}, TextCase{"Tenths", Num{231} / 10, "23.1"},
+        TextCase{"Whole", Num{260} / 10, "26"}, TextCase{"Negative", Num{-21} / 10, "-2.1"},
+        TextCase{"Integer", 195, "195"}, TextCase{"FifteenDigits", Num{2} / 3, "0.666666666666667"},
+        TextCase{"SmallestFixed", Num{1} / 10000, "0.0001"},
+        TextCase{"ExponentBelow", Num{5} / 100000, "5E-5"},
+        TextCase{"ExponentAbove", Num{1'000'000'000'000'000}, "1E15"},
+        TextCase{"LargestFixed", Num{999'999'999'999'999}, "999999999999999"},
+        TextCase{"RoundsUpIntoExponent", Num{9'999'999'999'999'999}, "1E16"},
+        TextCase{"ExponentWithDigits", Num{-123'456'789'012'345'678}, "-1.23456789012346E17"},
+        TextCase{"Zero", 0, "0"}, TextCase{"MinusZero", -Num{0}, "0"},
+        TextCase{"ToothQuotient", Num{39} / 11, "3.54545454545455"},
+        TextCase{"ExactQuotient", Num{33} / 16, "2.0625"},
+        TextCase{"TinyExponent", Num{1.5e-300}, "1.5E-300"}),
     [](const auto &info) { return info.param.name; });
 
 TEST(NumberText, WritesTheSeparatorOfTheSettings) {
-    EXPECT_EQ(NumberText(3545 / 1000.0L, ','), "3,545");
+    EXPECT_EQ(NumberText(Num{3545} / 1000, ','), "3,545");
     EXPECT_EQ(ScaledText(-21, 1, ','), "-2,1");
 }
 
@@ -191,8 +191,8 @@ TEST(ScaledText, EqualsTheGeneralFormOfTheQuotient) {
 
 TEST(UnitsText, TakesWholeAndFractionalCounts) {
     EXPECT_EQ(UnitsText(5603, 2, '.'), "56.03");
-    EXPECT_EQ(UnitsText(1e300L, 2, '.'), NumberText(1e298L, '.'));
-    EXPECT_EQ(UnitsText(0.5L, 1, '.'), "0.05");
+    EXPECT_EQ(UnitsText(1e300, 2, '.'), NumberText(Num{1e300} / 100, '.'));
+    EXPECT_EQ(UnitsText(0.5, 1, '.'), "0.05");
 }
 
 } // namespace
