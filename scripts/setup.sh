@@ -11,6 +11,7 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   dpkg-dev file desktop-file-utils appstream groff-base poppler-utils
   emscripten chromium python3
+  g++-aarch64-linux-gnu qemu-user
 )
 # Node and npm run the web page's tests; a Node installed another way will do.
 if ! command -v node >/dev/null; then

@@ -25,6 +25,8 @@ run_preset soft-float
 echo "=== replays: software arithmetic against the normal build"
 bash scripts/compare-replays.sh build/default/src/cli/drivolan-cli \
   build/soft-float/src/cli/drivolan-cli
+echo "=== 64-bit ARM build under emulation"
+bash scripts/arm.sh
 
 echo "=== fuzzers (20 s each)"
 bash scripts/fuzz.sh 20
