@@ -218,7 +218,7 @@ std::vector<Match> Search(const GearboxIndex &index, const Query &query) {
         return matches;
     const std::string prefix = NormalizeKey(query.index);
     const Num tolerance = query.effectiveTolerance();
-    const auto within = [tolerance](Num error) { return std::fabs(error) <= tolerance; };
+    const auto within = [tolerance](Num error) { return Abs(error) <= tolerance; };
     const std::size_t errorCount = query.figures.size() + query.measurements.size();
     Num errors[2 * kMaxGears + 1 + 2 * kMaxGears];
     Num predicted[2 * kMaxGears];
@@ -276,7 +276,7 @@ std::vector<Match> Search(const GearboxIndex &index, const Query &query) {
         match.errors.assign(err, err + n);
         match.predicted.assign(pred, pred + query.measurements.size());
         for (const Num e : match.errors)
-            match.worst = std::max(match.worst, std::fabs(e));
+            match.worst = std::max(match.worst, Abs(e));
         matches.push_back(std::move(match));
     }
     std::sort(matches.begin(), matches.end(), [](const Match &a, const Match &b) {
@@ -312,7 +312,7 @@ Relatives FindRelatives(const GearboxIndex &index, const Gearbox &box, std::size
             Num distance = 0;
             for (int g = 0; g < box.gears; ++g)
                 distance =
-                    std::max(distance, std::fabs(percentError(other.absolute[g], box.absolute[g])));
+                    std::max(distance, Abs(percentError(other.absolute[g], box.absolute[g])));
             out.nearest.push_back({&other, distance});
         }
     }

@@ -76,7 +76,7 @@ TEST(RatioSearch, FourSpeedByHand) {
     Query overall;
     overall.figures.push_back(ReadFigure("4=3.5", Figure::kOverall, '.'));
     overall.figures.push_back(ReadFigure("1=39/11", Figure::kGear, '.'));
-    overall.tolerance = 0.25L;
+    overall.tolerance = 0.25;
     overall.gears = 4;
     EXPECT_EQ(rows(overall), (std::vector<std::string>{"JB0 000: 3.49 -0.22 0 0.22",
                                                        "JB0 004: 3.49 -0.22 0 0.22"}));
@@ -124,14 +124,14 @@ TEST(MeasuredSearch, FourSpeedByHand) {
 // but another 2nd. In mph the grid shows 59.8 (963 tenths / 1.609344 = 598.4).
 TEST(MeasuredSearch, SixSpeedByHandInTwoGears) {
     Query query = measured({"6=96.3@2500", "2=53.4@4000"}, "195/50R15");
-    query.tolerance = 0.2L;
+    query.tolerance = Num{2} / 10;
     EXPECT_EQ(rows(query), (std::vector<std::string>{"ND0 000: 96.3 0 53.4 -0.07 0.07",
                                                      "ND0 003: 96.3 0 53.4 -0.07 0.07",
                                                      "ND0 013: 96.3 0 53.4 -0.07 0.07",
                                                      "ND0 020: 96.3 0 53.4 -0.07 0.07"}));
     Query mph = measured({"6=59.8@2500"}, "195/50/15", kMph);
     mph.family = "ND0";
-    mph.tolerance = 0.1L;
+    mph.tolerance = Num{1} / 10;
     EXPECT_EQ(rows(mph),
               (std::vector<std::string>{"ND0 000: 59.8 +0.06 0.06", "ND0 003: 59.8 +0.06 0.06",
                                         "ND0 009: 59.8 +0.06 0.06", "ND0 013: 59.8 +0.06 0.06",
@@ -149,8 +149,8 @@ TEST(MeasuredSearch, InvertsTheGridsSpeedsForEveryIndexOfTwoFamilies) {
         Num halfStep; // half a unit of the text's last digit, in tenths of a km/h
     };
     for (const Family &family :
-         {Family{"JB3 - 5 Gears", kKmh, "Panel_km_h", 0.5L},
-          Family{"TL4 - 6 Gears", kMph, "Panel_mph", 0.5L + 0.5L * 1.609344L}}) {
+         {Family{"JB3 - 5 Gears", kKmh, "Panel_km_h", 0.5},
+          Family{"TL4 - 6 Gears", kMph, "Panel_mph", 0.5 + 0.5 * kKilometresPerMile}}) {
         TForm_Main form;
         form.FormCreate();
         form.FormShow();
@@ -179,8 +179,7 @@ TEST(MeasuredSearch, InvertsTheGridsSpeedsForEveryIndexOfTwoFamilies) {
                     return m.box->group == group;
                 });
                 ASSERT_NE(self, matches.end()) << key << " gear " << gear << " " << speed;
-                EXPECT_LE(std::fabs(self->predicted[0] - query.measurements[0].tenths),
-                          family.halfStep);
+                EXPECT_LE(Abs(self->predicted[0] - query.measurements[0].tenths), family.halfStep);
                 const Column predicted{Column::kPredicted, gear, 0, ""};
                 EXPECT_EQ(CellText(*self, predicted, query, '.'), speed) << key;
                 ++checked;
