@@ -41,7 +41,7 @@ done
 # The dependencies come from the binaries: the C library and the Qt libraries
 # they link, and the platform plugins that Qt loads at run time.
 depends=$(dpkg-deb -f "$package" Depends)
-for wanted in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6svg6 qt6-qpa-plugins; do
+for wanted in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6svg6 libqt6printsupport6 qt6-qpa-plugins; do
   [[ ", $depends," == *", $wanted"[\ ,]* ]] || fail "Depends lacks $wanted: $depends"
 done
 
