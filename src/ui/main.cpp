@@ -87,6 +87,9 @@ int main(int argc, char *argv[]) {
 
     drivolan::ui::MainWindow window(drivolan::LocaleDecimalSeparator(), nullptr,
                                     parser.value(options.dataDir).toStdString());
+    // A picture shows the whole window whatever the screen.
+    if (parser.isSet(options.screenshot))
+        window.resize(drivolan::ui::MainWindow::kDesignSize);
     window.show();
     std::vector<drivolan::SetItem> items;
     for (const QString &name :

@@ -157,7 +157,7 @@ MainWindow::MainWindow(char decimalSeparator, QWidget *parent,
     pageControl1_->addTab(aboutPage, QStringLiteral("About Drivolan"));
     layout->addWidget(pageControl1_, 1);
 
-    resize(1116, 691);
+    resize(kDesignSize);
     placeOnScreen();
 
     bindEvents();

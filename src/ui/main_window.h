@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include "compare/set.h"
@@ -55,6 +56,8 @@ public:
     // in `dataFolder` (by default the user's data folder).
     explicit MainWindow(char decimalSeparator, QWidget *parent = nullptr,
                         const std::filesystem::path &dataFolder = {});
+    // The window's own size; it opens smaller only on a screen too small for it.
+    static constexpr QSize kDesignSize{1116, 691};
     ~MainWindow() override;
 
     TForm_Main &form() { return *form_; }

@@ -76,4 +76,7 @@ QT_QPA_PLATFORM=offscreen "$window" --screenshot "$work/window.png" ||
   fail "drivolan --screenshot"
 [[ $(head -c 8 "$work/window.png" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] ||
   fail "the screenshot is no PNG"
+# The whole window, 1116 x 691, even on the offscreen platform's small screen.
+[[ $(od -An -tx1 -j16 -N8 "$work/window.png" | tr -d ' \n') == 0000045c000002b3 ]] ||
+  fail "the screenshot is not of the whole window"
 echo "package $(basename "$package") checked"
