@@ -1,8 +1,11 @@
 // Timing of the window on Qt's offscreen platform. It reports, and never
-// fails on, three figures (the machines that run it are shared and noisy):
+// fails on, four figures (the machines that run it are shared and noisy):
 //   first frame   from the start of the process to the first painted frame
 //   pick JB1      from a pick of "JB1 - 5 Gears" in the entry list to the
 //                 repainted grid
+//   find key      from a keystroke in the search box of "Find Gearbox" (the
+//                 "b" that makes "jb", some 400 results) to the repainted
+//                 results table
 //   peak memory   the peak resident size after every entry of every
 //                 category has been picked and shown once
 // The program starts itself again as a child for each measurement of the
@@ -11,6 +14,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
 
 #include <algorithm>
 #include <cstdio>
@@ -75,6 +82,14 @@ void pick(QComboBox *box, const QString &text) {
     emit box->activated(box->findText(text));
 }
 
+// A key pressed and released on a widget, as the keyboard sends it.
+void typeKey(QWidget *widget, int key, const QString &text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &release);
+}
+
 long peakResidentKilobytes() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -120,6 +135,36 @@ int child(int &argc, char **argv, std::int64_t started) {
                           1e6);
     }
 
+    // The keystroke on the page "Find Gearbox".
+    auto *pages = window.findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    auto *search = window.findChild<QLineEdit *>(QStringLiteral("Find_Index"));
+    auto *results = window.findChild<QTableView *>(QStringLiteral("Find_Results"));
+    if (!pages || !search || !results) {
+        std::fprintf(stderr, "window_timing: the window lacks its Find Gearbox page\n");
+        return 1;
+    }
+    pages->setCurrentIndex(1);
+    search->setFocus();
+    PaintCounter resultPaints;
+    results->viewport()->installEventFilter(&resultPaints);
+    typeKey(search, Qt::Key_J, QStringLiteral("j"));
+    waitForPaint(resultPaints, 0);
+    std::vector<double> keys;
+    std::vector<double> keyCpu;
+    for (int i = 0; i < kPicks; ++i) {
+        const int before = resultPaints.paints;
+        const std::int64_t start = nowNanoseconds();
+        const std::int64_t startCpu = nanoseconds(CLOCK_PROCESS_CPUTIME_ID);
+        typeKey(search, Qt::Key_B, QStringLiteral("b"));
+        waitForPaint(resultPaints, before);
+        keys.push_back(static_cast<double>(nowNanoseconds() - start) / 1e6);
+        keyCpu.push_back(static_cast<double>(nanoseconds(CLOCK_PROCESS_CPUTIME_ID) - startCpu) /
+                         1e6);
+        typeKey(search, Qt::Key_Backspace, {});
+        waitForPaint(resultPaints, resultPaints.paints);
+    }
+    pages->setCurrentIndex(0);
+
     for (int c = 0; c < category->count(); ++c) {
         pick(category, category->itemText(c));
         for (int e = 0; e < models->count(); ++e) {
@@ -128,8 +173,8 @@ int child(int &argc, char **argv, std::int64_t started) {
             waitForPaint(gridPaints, before);
         }
     }
-    std::printf("%.3f %.3f %.3f %.1f\n", firstFrame, median(picks), median(pickCpu),
-                static_cast<double>(peakResidentKilobytes()) / 1024);
+    std::printf("%.3f %.3f %.3f %.1f %.3f %.3f\n", firstFrame, median(picks), median(pickCpu),
+                static_cast<double>(peakResidentKilobytes()) / 1024, median(keys), median(keyCpu));
     return 0;
 }
 
@@ -143,7 +188,7 @@ int main(int argc, char **argv) {
         return child(toolkitArgc, argv, std::atoll(argv[2]));
     }
 
-    std::vector<double> firstFrames, picks, pickCpus, peaks;
+    std::vector<double> firstFrames, picks, pickCpus, peaks, keys, keyCpus;
     for (int run = 0; run < kProcessRuns; ++run) {
         int out[2];
         if (pipe(out) != 0)
@@ -169,9 +214,10 @@ int main(int argc, char **argv) {
         close(out[0]);
         int status = 0;
         waitpid(pid, &status, 0);
-        double frame = 0, pickTime = 0, pickCpu = 0, peak = 0;
+        double frame = 0, pickTime = 0, pickCpu = 0, peak = 0, key = 0, keyCpu = 0;
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-            std::sscanf(text.c_str(), "%lf %lf %lf %lf", &frame, &pickTime, &pickCpu, &peak) != 4) {
+            std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf %lf", &frame, &pickTime, &pickCpu, &peak,
+                        &key, &keyCpu) != 6) {
             std::fprintf(stderr, "window_timing: a run of the window failed\n");
             return 1;
         }
@@ -179,6 +225,8 @@ int main(int argc, char **argv) {
         picks.push_back(pickTime);
         pickCpus.push_back(pickCpu);
         peaks.push_back(peak);
+        keys.push_back(key);
+        keyCpus.push_back(keyCpu);
     }
     std::printf("window, offscreen: medians of %d processes (%d picks each)\n", kProcessRuns,
                 kPicks);
@@ -186,6 +234,9 @@ int main(int argc, char **argv) {
                 median(firstFrames));
     std::printf("%-56s %9.2f ms  budget   8 ms  (CPU %.2f ms)\n",
                 "pick of \"JB1 - 5 Gears\" to the repainted grid", median(picks), median(pickCpus));
+    std::printf("%-56s %9.2f ms  budget  16 ms  (CPU %.2f ms)\n",
+                "keystroke in \"Find Gearbox\" to the repainted results", median(keys),
+                median(keyCpus));
     std::printf("%-56s %9.1f MB  budget  80 MB\n", "peak memory after showing every entry once",
                 median(peaks));
     return 0;

@@ -108,6 +108,7 @@ inline constexpr std::string_view kPageControl1 = "PageControl1";
 inline constexpr std::string_view kPageControl2 = "PageControl2";
 inline constexpr std::string_view kTabGearboxes = "TabSheet_Gearboxes";
 inline constexpr std::string_view kTabAbout = "TabSheet_About";
+inline constexpr std::string_view kTabFindGearbox = "TabSheet_Find_Gearbox";
 inline constexpr std::string_view kTabGearRatios = "TabSheet_Gear_Ratios";
 inline constexpr std::string_view kTabLubricants = "TabSheet_Lubricants_Capacity";
 inline constexpr std::string_view kTabGearChart = "TabSheet_Gear_Chart";

@@ -120,7 +120,8 @@ void MoveFocus(TForm_Main &form, std::string_view name) {
 
 void ShowPage(TForm_Main &form, std::string_view pageControl, std::string_view tab) {
     std::string *shown = nullptr;
-    if (pageControl == kPageControl1 && (tab == kTabGearboxes || tab == kTabAbout))
+    if (pageControl == kPageControl1 &&
+        (tab == kTabGearboxes || tab == kTabFindGearbox || tab == kTabAbout))
         shown = &form.PageControl1;
     else if (pageControl == kPageControl2 &&
              (tab == kTabGearRatios || tab == kTabLubricants || tab == kTabGearChart))

@@ -1,5 +1,6 @@
 #include "find/results.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace drivolan::find {
@@ -43,9 +44,8 @@ std::vector<Column> ResultColumns(const Query &query) {
         const Measurement &m = query.measurements[i];
         const int item = static_cast<int>(i);
         const std::string gear(GearName(m.gear));
-        columns.push_back(
-            {Column::kPredicted, m.gear, item,
-             gear + " at " + m.rpmText + " rpm, " + std::string(UnitName(query.unit))});
+        columns.push_back({Column::kPredicted, m.gear, item,
+                           gear + " " + std::string(UnitName(query.unit)) + " at " + m.rpmText});
         columns.push_back({Column::kMeasuredError, m.gear, item, gear + " speed error %"});
     }
     if (!query.figures.empty() || !query.measurements.empty())
@@ -168,7 +168,7 @@ std::string RecordText(const Gearbox &box, char separator) {
         text += " (no family table; ratios as the vehicle tables list them)";
     text += box.gears > 0 ? ", " + std::to_string(box.gears) + " gears" : ", no gear ratios";
     if (box.inFamilyTable)
-        text += ", lubricant capacity " + std::string(box.capacity) + " l";
+        text += "\n  lubricant capacity " + std::string(box.capacity) + " l";
     text += "\n";
     if (box.gears > 0 || box.hasFinal) {
         text += "  " + padded("gear", 7) + padded("teeth", 7) + padded("ratio", 8) + "overall\n";
@@ -182,8 +182,11 @@ std::string RecordText(const Gearbox &box, char separator) {
                     WithSeparator(box.finalText, separator) + "\n";
     }
     text += "  listed in:\n";
+    std::size_t width = 0;
+    for (const Listing &listing : box.listings)
+        width = std::max(width, listing.entry.size());
     for (const Listing &listing : box.listings) {
-        std::string line = "    " + padded(std::string(listing.entry), 46);
+        std::string line = "    " + padded(std::string(listing.entry), width + 2);
         line += padded(listing.group.empty() ? std::string() : "group " + listing.group, 9);
         line += "tyre " + TyreText(listing);
         if (listing.differs)

@@ -22,6 +22,7 @@
 #include "ui/chart_view.h"
 #include "ui/compare_page.h"
 #include "ui/error_box.h"
+#include "ui/find_page.h"
 #include "ui/grid_model.h"
 #include "ui/grid_view.h"
 #include "ui/panel_label.h"
@@ -147,6 +148,8 @@ MainWindow::MainWindow(char decimalSeparator, QWidget *parent,
     pageControl1_->setObjectName(qtext(kPageControl1));
     pageControl1_->setFont(sansFont(13));
     pageControl1_->addTab(buildGearboxesPage(), QStringLiteral("Gearboxes"));
+    findPage_ = new FindPage(*form_);
+    pageControl1_->addTab(findPage_, QStringLiteral("Find Gearbox"));
     auto *about = new PictureView(QStringLiteral(":/images/Image_About.svg"));
     about->setObjectName(QStringLiteral("Image_About"));
     auto *aboutPage = new QWidget;

@@ -11,6 +11,8 @@
 //                            SelectItem, ShowPage, MoveFocus, ChangeSeparator);
 //   main_window_refresh.cpp  writes the whole state back into the widgets with
 //                            their signals blocked, so a refresh runs nothing.
+// The page "Find Gearbox" (find_page.cpp) keeps its own search state in the
+// core's FindSession and changes the window's state only by opening a result.
 // Every event runs inside one guard that refreshes the widgets and shows any
 // error of the core in the error box; no exception reaches Qt's event loop.
 #pragma once
@@ -29,6 +31,10 @@
 #include "compare/set.h"
 #include "core/form.h"
 
+namespace drivolan::find {
+struct Gearbox;
+}
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -43,6 +49,7 @@ namespace drivolan::ui {
 
 class ChartView;
 class ComparePage;
+class FindPage;
 class GridModel;
 class GridView;
 class PanelLabel;
@@ -66,6 +73,8 @@ public:
 
     // Selects the grid rows of the given index keys, as the user would.
     void selectGridRows(const QStringList &indexes);
+    // The page "Find Gearbox".
+    FindPage *findPage() const { return findPage_; }
 
     // The comparison page.
     ComparePage *comparePage() const { return comparePage_; }
@@ -126,6 +135,9 @@ private:
     void bindComparison();
     std::vector<SetItem> gridItems(const std::vector<int> &rows) const;
     void refreshChart();
+    // Opens a result of the finder: the catalogue shows it through the core's
+    // user events, and its grid row is selected and scrolled into view.
+    void openFound(const find::Gearbox *box);
 
     std::unique_ptr<TForm_Main> form_;
 
@@ -156,6 +168,7 @@ private:
     std::vector<SetItem> chosen_;
     bool gridRefreshing_ = false;
     bool chartShown_ = false;
+    FindPage *findPage_ = nullptr;
     Colors shownColors_;
     bool colorsShown_ = false;
 };

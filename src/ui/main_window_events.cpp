@@ -13,6 +13,10 @@
 
 #include "calc/number.h"
 #include "core/events.h"
+#include "find/session.h"
+#include "ui/find_page.h"
+#include "ui/grid_model.h"
+#include "ui/grid_view.h"
 #include "ui/main_window.h"
 #include "ui/panel_label.h"
 
@@ -93,8 +97,24 @@ void MainWindow::bindEvents() {
             run([&] { ShowPage(*form_, name(pages), name(pages->widget(index))); });
         });
     }
+    connect(findPage_, &FindPage::openRequested, this, &MainWindow::openFound);
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget *, QWidget *now) { followFocus(now); });
+}
+
+void MainWindow::openFound(const find::Gearbox *box) {
+    // The pick takes the focus, as a pick with the mouse would; the page's
+    // widget gives it up first, so that hiding the page moves it nowhere else.
+    if (QWidget *focused = QApplication::focusWidget(); focused && findPage_->isAncestorOf(focused))
+        focused->clearFocus();
+    int row = -1;
+    run([&] { row = find::OpenInCatalogue(*form_, *box); });
+    if (row < 2 || row >= form_->G.RowCount)
+        return;
+    const QModelIndex cell = gridModel_->index(row, 1);
+    grid_->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+    grid_->scrollTo(cell, QAbstractItemView::PositionAtCenter);
 }
 
 void MainWindow::followFocus(QWidget *now) {

@@ -17,6 +17,7 @@
 #include "core/chart.h"
 #include "ui/chart_view.h"
 #include "ui/compare_page.h"
+#include "ui/find_page.h"
 #include "ui/grid_model.h"
 #include "ui/grid_view.h"
 #include "ui/main_window.h"
@@ -96,6 +97,7 @@ void MainWindow::refresh() {
     gridRefreshing_ = false;
     grid_->setColumnWidths(form_->G.ColWidths);
     grid_->setGridLineWidth(form_->G.GridLineWidth);
+    findPage_->followForm();
     refreshColors();
     refreshFocus();
 }

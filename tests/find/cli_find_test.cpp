@@ -51,7 +51,7 @@ private:
 TEST_F(FindCli, LookupAsTextCsvAndJson) {
     CliRun run = cli("jb3010");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("JB3 010  group A\n  family JB3, 5 gears, lubricant capacity 3.400 l"),
+    EXPECT_NE(run.out.find("JB3 010  group A\n  family JB3, 5 gears\n  lubricant capacity 3.400 l"),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("JB3 010  group C"), std::string::npos);
@@ -85,7 +85,7 @@ TEST_F(FindCli, RatioAndMeasuredSearches) {
     EXPECT_NE(run.out.find("measured 5th: 110 km/h at 2900 rpm, overall ratio"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("tolerance 3 %, 5 gearboxes, best first"), std::string::npos);
-    EXPECT_NE(run.out.find("5th at 2900 rpm, km/h"), std::string::npos);
+    EXPECT_NE(run.out.find("5th km/h at 2900"), std::string::npos);
 
     run = cli("--relatives \"JB0 000\" --limit 3");
     ASSERT_EQ(run.status, 0) << run.err;

@@ -93,7 +93,7 @@ TEST(Lookup, TheRecordHoldsRatiosCapacityAndEveryListing) {
     EXPECT_EQ(ListedText(a), "JB3 A, X48");
     const std::string record = RecordText(a, ',');
     for (const char *part :
-         {"JB3 010  group A", "family JB3, 5 gears, lubricant capacity 3.400 l", "41/11  3,727",
+         {"JB3 010  group A", "family JB3, 5 gears\n  lubricant capacity 3.400 l", "41/11  3,727",
           "final  57/16  3,562", "X48 - RENAULT 21", "tyre 195/55 R15", "JB3 - 5 Gears"})
         EXPECT_NE(record.find(part), std::string::npos) << part << "\n" << record;
 }

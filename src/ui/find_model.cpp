@@ -1,0 +1,54 @@
+#include "ui/find_model.h"
+
+namespace drivolan::ui {
+
+FindModel::FindModel(const find::FindSession &session, QObject *parent)
+    : QAbstractTableModel(parent), session_(session) {}
+
+int FindModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(session_.matches().size());
+}
+
+int FindModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(session_.columns().size());
+}
+
+QVariant FindModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const find::Match &match = session_.matches()[static_cast<std::size_t>(index.row())];
+    const find::Column &column = session_.columns()[static_cast<std::size_t>(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromStdString(
+            find::CellText(match, column, session_.query(), session_.separator()));
+    case kSortRole:
+        if (const auto value = find::CellValue(match, column))
+            return static_cast<double>(*value);
+        return QString::fromStdString(
+            find::CellText(match, column, session_.query(), session_.separator()));
+    case kOrderRole:
+        return match.box->order;
+    case Qt::TextAlignmentRole:
+        if (column.kind == find::Column::kIndex || column.kind == find::Column::kListed)
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant FindModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
+        section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return QString::fromStdString(session_.columns()[static_cast<std::size_t>(section)].header);
+}
+
+void FindModel::update(const std::function<void()> &change) {
+    beginResetModel();
+    change();
+    endResetModel();
+}
+
+} // namespace drivolan::ui

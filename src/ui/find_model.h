@@ -1,0 +1,36 @@
+// A table model over the finder's results: one row per matching gearbox, the
+// columns that the query shows, each cell's text from the core. The sort role
+// gives numbers for the numeric columns, so that a sort by a column orders
+// them by value rather than by text.
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include <functional>
+
+#include "find/session.h"
+
+namespace drivolan::ui {
+
+class FindModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kSortRole = Qt::UserRole;
+    static constexpr int kOrderRole = Qt::UserRole + 1; // the gearbox's place in the index
+
+    explicit FindModel(const find::FindSession &session, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // Runs a change of the session's results inside a reset of the model.
+    void update(const std::function<void()> &change);
+
+private:
+    const find::FindSession &session_;
+};
+
+} // namespace drivolan::ui

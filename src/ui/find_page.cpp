@@ -1,0 +1,381 @@
+#include "ui/find_page.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "ui/find_model.h"
+
+namespace drivolan::ui {
+namespace {
+
+using find::Field;
+
+QString qtext(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QLabel *messageLabel(const char *name) {
+    auto *label = new QLabel;
+    label->setObjectName(QString::fromLatin1(name));
+    QPalette red;
+    red.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
+    label->setPalette(red);
+    label->setMinimumWidth(120);
+    label->setWordWrap(false);
+    return label;
+}
+
+// The rows of the gear fields: caption, first field, number of fields, name.
+struct GearRow {
+    const char *caption;
+    Field first;
+    int count;
+    const char *name;
+};
+constexpr std::array<GearRow, 4> kGearRows = {{
+    {"Gear ratio", Field::Ratio1, find::kMaxGears + 1, "Find_Ratio_"},
+    {"Overall ratio", Field::Overall1, find::kMaxGears, "Find_Overall_"},
+    {"Measured speed", Field::Speed1, find::kMaxGears, "Find_Speed_"},
+    {"at engine speed, rpm", Field::Rpm1, find::kMaxGears, "Find_Rpm_"},
+}};
+
+constexpr const char *kInvalidStyle =
+    "QLineEdit { background: #FFE4E4; border: 1px solid #C00000; }";
+
+} // namespace
+
+FindPage::FindPage(const TForm_Main &form, QWidget *parent) : QWidget(parent), form_(form) {
+    setObjectName(qtext(kTabFindGearbox));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+
+    // The search box, the filters and the tolerance.
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Index or its start:")));
+    QLineEdit *index = addField(Field::Index, QStringLiteral("Find_Index"), 180);
+    index->setPlaceholderText(QStringLiteral("JB3 010, jb3010, JB3 01 ..."));
+    index->setClearButtonEnabled(true);
+    top->addWidget(index);
+    indexMessage_ = messageLabel("Find_Index_Message");
+    top->addWidget(indexMessage_, 1);
+    top->addWidget(new QLabel(QStringLiteral("Gears:")));
+    gears_ = new QComboBox;
+    gears_->setObjectName(QStringLiteral("Find_Gears"));
+    gears_->addItems(
+        {QStringLiteral("any"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")});
+    top->addWidget(gears_);
+    top->addWidget(new QLabel(QStringLiteral("Family:")));
+    family_ = new QComboBox;
+    family_->setObjectName(QStringLiteral("Find_Family"));
+    family_->addItem(QStringLiteral("any"));
+    for (const std::string &code : find::GearboxIndex::BuiltIn().families())
+        family_->addItem(qtext(code));
+    family_->setMaxVisibleItems(30);
+    top->addWidget(family_);
+    top->addWidget(new QLabel(QStringLiteral("Tolerance, %:")));
+    QLineEdit *tolerance = addField(Field::Tolerance, QStringLiteral("Find_Tolerance"), 60);
+    tolerance->setPlaceholderText(QStringLiteral("1 or 3"));
+    tolerance->setProperty("hint",
+                           QStringLiteral("Per cent: 1 unless given, 3 with measured speeds"));
+    top->addWidget(tolerance);
+    toleranceMessage_ = messageLabel("Find_Tolerance_Message");
+    top->addWidget(toleranceMessage_);
+    layout->addLayout(top);
+
+    // One row of fields a kind of figure, one column a gear.
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(3);
+    for (int g = 1; g <= find::kMaxGears + 1; ++g) {
+        auto *caption =
+            new QLabel(g <= find::kMaxGears ? qtext(find::GearName(g)) : QStringLiteral("Final"));
+        caption->setAlignment(Qt::AlignCenter);
+        grid->addWidget(caption, 0, g);
+    }
+    for (std::size_t r = 0; r < kGearRows.size(); ++r) {
+        const GearRow &row = kGearRows[r];
+        const int line = static_cast<int>(r) + 1;
+        grid->addWidget(new QLabel(QString::fromLatin1(row.caption)), line, 0);
+        for (int i = 0; i < row.count; ++i) {
+            const QString name = i < find::kMaxGears
+                                     ? QString::fromLatin1(row.name) + QString::number(i + 1)
+                                     : QStringLiteral("Find_Final");
+            grid->addWidget(addField(row.first + i, name, 64), line, i + 1);
+        }
+        rowMessages_[r] = messageLabel((std::string(row.name) + "Message").c_str());
+        grid->addWidget(rowMessages_[r], line, 10);
+    }
+    grid->addWidget(new QLabel(QStringLiteral("  Tyre:")), 3, 8);
+    QLineEdit *tyre = addField(Field::Tyre, QStringLiteral("Find_Tyre"), 100);
+    tyre->setProperty("hint",
+                      QStringLiteral("The tyre of the measured speeds, such as 195/50 R15; it "
+                                     "follows tyre A of the Gearboxes page until changed here"));
+    grid->addWidget(tyre, 3, 9);
+    grid->addWidget(new QLabel(QStringLiteral("  Unit:")), 4, 8);
+    unit_ = new QComboBox;
+    unit_->setObjectName(QStringLiteral("Find_Unit"));
+    unit_->addItems({QStringLiteral("km/h"), QStringLiteral("m/s"), QStringLiteral("mph")});
+    grid->addWidget(unit_, 4, 9);
+    grid->setColumnStretch(10, 1);
+    layout->addLayout(grid);
+
+    status_ = new QLabel;
+    status_->setObjectName(QStringLiteral("Find_Status"));
+    layout->addWidget(status_);
+
+    // The results and the record of the current one.
+    auto *split = new QSplitter;
+    model_ = new FindModel(session_, this);
+    sorted_ = new QSortFilterProxyModel(this);
+    sorted_->setSourceModel(model_);
+    sorted_->setSortRole(FindModel::kSortRole);
+    results_ = new QTableView;
+    results_->setObjectName(QStringLiteral("Find_Results"));
+    results_->setModel(sorted_);
+    results_->setSortingEnabled(true);
+    results_->sortByColumn(-1, Qt::AscendingOrder);
+    results_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    results_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    results_->setWordWrap(false);
+    results_->verticalHeader()->setDefaultSectionSize(20);
+    results_->verticalHeader()->hide();
+    results_->horizontalHeader()->setDefaultSectionSize(52);
+    results_->horizontalHeader()->setMinimumSectionSize(30);
+    results_->horizontalHeader()->setStretchLastSection(true);
+    results_->setContextMenuPolicy(Qt::CustomContextMenu);
+    results_->installEventFilter(this);
+    split->addWidget(results_);
+    details_ = new QPlainTextEdit;
+    details_->setObjectName(QStringLiteral("Find_Details"));
+    details_->setReadOnly(true);
+    QFont mono(QStringLiteral("Liberation Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPixelSize(12);
+    details_->setFont(mono);
+    details_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    split->addWidget(details_);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    split->setSizes({790, 310});
+    layout->addWidget(split, 1);
+
+    connect(results_, &QTableView::doubleClicked, this, [this] { openCurrent(); });
+    connect(results_, &QWidget::customContextMenuRequested, this, &FindPage::showMenu);
+    connect(results_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { showDetails(); });
+    connect(gears_, &QComboBox::activated, this,
+            [this](int i) { edited(Field::Gears, i == 0 ? QString() : gears_->itemText(i)); });
+    connect(family_, &QComboBox::activated, this,
+            [this](int i) { edited(Field::Family, i == 0 ? QString() : family_->itemText(i)); });
+    connect(unit_, &QComboBox::activated, this, [this](int i) {
+        model_->update([&] { session_.SetUnit(form_, i); });
+        showResults();
+    });
+
+    // The keyboard goes through the search from top to bottom, row by row.
+    QWidget *previous = index;
+    const auto chain = [&previous](QWidget *next) {
+        setTabOrder(previous, next);
+        previous = next;
+    };
+    chain(gears_);
+    chain(family_);
+    chain(tolerance);
+    for (const GearRow &row : kGearRows)
+        for (int i = 0; i < row.count; ++i)
+            chain(fields_[static_cast<std::size_t>(row.first + i)]);
+    chain(tyre);
+    chain(unit_);
+    chain(results_);
+    chain(details_);
+    showResults();
+}
+
+QLineEdit *FindPage::addField(Field field, const QString &name, int width) {
+    auto *edit = new QLineEdit;
+    edit->setObjectName(name);
+    if (field == Field::Index)
+        edit->setMinimumWidth(width);
+    else
+        edit->setFixedWidth(width);
+    fields_[static_cast<std::size_t>(field)] = edit;
+    // Only the user's typing runs a search; texts set by the page run nothing.
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, field](const QString &text) { edited(field, text); });
+    return edit;
+}
+
+void FindPage::edited(Field field, const QString &text) {
+    model_->update([&] { session_.SetText(form_, field, text.toStdString()); });
+    showResults();
+}
+
+void FindPage::followForm() {
+    const std::string tyre = find::TyreOfForm(form_);
+    const int unit = form_.itemIndex(Radio::km_h_m_s);
+    if (tyre == followedTyre_ && unit == followedUnit_ &&
+        form_.DecimalSeparator == followedSeparator_)
+        return;
+    followedTyre_ = tyre;
+    followedUnit_ = unit;
+    followedSeparator_ = form_.DecimalSeparator;
+    model_->update([&] { session_.Update(form_); });
+    showResults();
+}
+
+void FindPage::showResults() {
+    // Texts that follow the Gearboxes page.
+    QLineEdit *tyre = fields_[static_cast<std::size_t>(Field::Tyre)];
+    const QString tyreText = qtext(session_.text(Field::Tyre));
+    if (tyre->text() != tyreText)
+        tyre->setText(tyreText);
+    if (unit_->currentIndex() != session_.unit()) {
+        const QSignalBlocker blocker(unit_);
+        unit_->setCurrentIndex(session_.unit());
+    }
+    // A sort by a column that the new results no longer have goes back to
+    // the order of the search, best first.
+    if (results_->horizontalHeader()->sortIndicatorSection() >= model_->columnCount())
+        results_->sortByColumn(-1, Qt::AscendingOrder);
+    // Columns as wide as their headers, once for each new set of columns.
+    QStringList headers;
+    for (const find::Column &column : session_.columns())
+        headers << qtext(column.header);
+    if (headers != shownHeaders_) {
+        shownHeaders_ = headers;
+        const QFontMetrics metrics(results_->horizontalHeader()->font());
+        for (int c = 0; c + 1 < headers.size(); ++c)
+            results_->setColumnWidth(
+                c, std::clamp(metrics.horizontalAdvance(headers[c]) + 16, c == 0 ? 66 : 46, 190));
+    }
+    if (sorted_->rowCount() > 0)
+        results_->selectionModel()->setCurrentIndex(
+            sorted_->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    showMessages();
+    showDetails();
+}
+
+void FindPage::showMessages() {
+    for (int f = 0; f < find::kFieldCount; ++f) {
+        QLineEdit *edit = fields_[static_cast<std::size_t>(f)];
+        if (!edit)
+            continue;
+        const QString error = qtext(session_.error(static_cast<Field>(f)));
+        const bool invalid = !error.isEmpty();
+        if (edit->property("invalid").toBool() != invalid) {
+            edit->setProperty("invalid", invalid);
+            edit->setStyleSheet(invalid ? QString::fromLatin1(kInvalidStyle) : QString());
+        }
+        edit->setToolTip(invalid ? error : edit->property("hint").toString());
+    }
+    indexMessage_->setText(qtext(session_.error(Field::Index)));
+    toleranceMessage_->setText(qtext(session_.error(Field::Tolerance)));
+    for (std::size_t r = 0; r < kGearRows.size(); ++r) {
+        const GearRow &row = kGearRows[r];
+        QString message;
+        if (row.first == Field::Speed1 && !session_.error(Field::Tyre).empty())
+            message = QStringLiteral("Tyre: ") + qtext(session_.error(Field::Tyre));
+        for (int i = 0; i < row.count && message.isEmpty(); ++i) {
+            const std::string &error = session_.error(row.first + i);
+            if (!error.empty())
+                message =
+                    (i < find::kMaxGears ? qtext(find::GearName(i + 1)) : QStringLiteral("Final")) +
+                    QStringLiteral(": ") + qtext(error);
+        }
+        rowMessages_[r]->setText(message);
+    }
+    status_->setText(qtext(session_.status()));
+}
+
+const find::Gearbox *FindPage::currentGearbox() const {
+    const QModelIndex current = results_->currentIndex();
+    if (!current.isValid())
+        return nullptr;
+    const int row = sorted_->mapToSource(current).row();
+    if (row < 0 || row >= static_cast<int>(session_.matches().size()))
+        return nullptr;
+    return session_.matches()[static_cast<std::size_t>(row)].box;
+}
+
+void FindPage::showDetails() {
+    const find::Gearbox *box = currentGearbox();
+    const QString text = box ? qtext(find::RecordText(*box, session_.separator())) : QString();
+    if (details_->toPlainText() != text)
+        details_->setPlainText(text);
+}
+
+void FindPage::openCurrent() {
+    if (const find::Gearbox *box = currentGearbox())
+        emit openRequested(box);
+}
+
+QString FindPage::selectedText() const {
+    std::vector<int> rows;
+    for (const QModelIndex &index : results_->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    if (rows.empty() && results_->currentIndex().isValid())
+        rows.push_back(results_->currentIndex().row());
+    std::sort(rows.begin(), rows.end());
+    QStringList lines;
+    QStringList cells;
+    for (int c = 0; c < sorted_->columnCount(); ++c)
+        cells << sorted_->headerData(c, Qt::Horizontal).toString();
+    lines << cells.join(QLatin1Char('\t'));
+    for (const int row : rows) {
+        cells.clear();
+        for (int c = 0; c < sorted_->columnCount(); ++c)
+            cells << sorted_->index(row, c).data().toString();
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+bool FindPage::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == results_ && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            openCurrent();
+            return true;
+        }
+        if (key->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(selectedText());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FindPage::showMenu(const QPoint &at) {
+    const find::Gearbox *box = currentGearbox();
+    if (!box)
+        return;
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Open in the catalogue"), this, [this] { openCurrent(); });
+    menu.addAction(QStringLiteral("Copy"), this,
+                   [this] { QGuiApplication::clipboard()->setText(selectedText()); });
+    if (isSignalConnected(QMetaMethod::fromSignal(&FindPage::addToComparison))) {
+        const QString key = qtext(box->key);
+        const QString group = qtext(box->group);
+        menu.addAction(QStringLiteral("Add to comparison"), this,
+                       [this, key, group] { emit addToComparison(key, group); });
+    }
+    menu.exec(results_->viewport()->mapToGlobal(at));
+}
+
+} // namespace drivolan::ui

@@ -1,0 +1,91 @@
+// The page "Find Gearbox": a search box for an index or the start of one,
+// fields for ratios, overall ratios and speeds measured in each gear with the
+// engine speed read at them, the tyre and unit of those speeds, the tolerance
+// and filters by number of gears and family, over a table of the results that
+// follows every keystroke.
+//
+// The page shows the state of a FindSession of the core and hands every edit
+// to it; it holds no search state of its own. A field that cannot be read is
+// marked and its reason shown beside it; no error box interrupts the typing.
+// A double-click or Enter on a result asks the window to open it in the
+// catalogue; the window's own state changes only then.
+#pragma once
+
+#include <array>
+
+#include <QStringList>
+#include <QWidget>
+
+#include "find/session.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QSortFilterProxyModel;
+class QTableView;
+
+namespace drivolan::ui {
+
+class FindModel;
+
+class FindPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit FindPage(const TForm_Main &form, QWidget *parent = nullptr);
+
+    find::FindSession &session() { return session_; }
+    QTableView *results() const { return results_; }
+    // The gearbox of the current result, or null.
+    const find::Gearbox *currentGearbox() const;
+    // The fields that follow the Gearboxes page take its new tyre, unit and
+    // decimal separator, when they changed.
+    void followForm();
+    // The selected results as tab-separated lines under the column headers,
+    // in the order shown.
+    QString selectedText() const;
+
+signals:
+    // The user asks to see a gearbox in the catalogue.
+    void openRequested(const drivolan::find::Gearbox *box);
+    // The user asks to add a gearbox to the comparison, by its index key and
+    // group letter; offered in the results' context menu once connected.
+    void addToComparison(const QString &indexKey, const QString &group);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *addField(find::Field field, const QString &name, int width);
+    void edited(find::Field field, const QString &text);
+    // Shows the session's results, marks and messages.
+    void showResults();
+    void showMessages();
+    void showDetails();
+    void openCurrent();
+    void showMenu(const QPoint &at);
+
+    const TForm_Main &form_;
+    find::FindSession session_;
+    std::array<QLineEdit *, find::kFieldCount> fields_{};
+    QComboBox *unit_ = nullptr;
+    QComboBox *gears_ = nullptr;
+    QComboBox *family_ = nullptr;
+    // Messages: beside the index and tolerance fields, and one at the end of
+    // each row of gears (ratio, overall, speed and tyre, rpm).
+    QLabel *indexMessage_ = nullptr;
+    QLabel *toleranceMessage_ = nullptr;
+    std::array<QLabel *, 4> rowMessages_{};
+    QLabel *status_ = nullptr;
+    FindModel *model_ = nullptr;
+    QSortFilterProxyModel *sorted_ = nullptr;
+    QTableView *results_ = nullptr;
+    QPlainTextEdit *details_ = nullptr;
+    QStringList shownHeaders_;
+    // The values of the Gearboxes page that the session last followed.
+    std::string followedTyre_;
+    int followedUnit_ = -1;
+    char followedSeparator_ = 0;
+};
+
+} // namespace drivolan::ui

@@ -1,0 +1,182 @@
+// The page "Find Gearbox": typing searches at once, a result opens in the
+// catalogue through the same user events as a pick, bad input is marked
+// beside its field without an error box, and the page leaves the state of
+// every existing control as it was.
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+#include "core/events.h"
+#include "script/dump.h"
+#include "ui/find_page.h"
+#include "ui/grid_view.h"
+#include "window_fixture.h"
+
+namespace drivolan::ui {
+namespace {
+
+constexpr int kFindTab = 1;
+
+class FindPageTest : public WindowTest {
+protected:
+    void typeInto(const char *field, const QString &text) {
+        auto *edit = find<QLineEdit>(field);
+        edit->setFocus();
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+    }
+    QTableView *results() { return find<QTableView>("Find_Results"); }
+    QString cell(int row, int column) {
+        return results()->model()->index(row, column).data().toString();
+    }
+    QString message(const char *name) { return find<QLabel>(name)->text(); }
+};
+
+TEST_F(FindPageTest, TypingAKeyShowsItAndEnterOpensItsGridRow) {
+    auto *pages = find<QTabWidget>("PageControl1");
+    ASSERT_EQ(pages->count(), 3);
+    EXPECT_EQ(pages->tabText(0), "Gearboxes");
+    EXPECT_EQ(pages->tabText(kFindTab), "Find Gearbox");
+    EXPECT_EQ(pages->tabText(2), "About Drivolan");
+    clickTab("PageControl1", kFindTab);
+    EXPECT_EQ(window.form().PageControl1, "TabSheet_Find_Gearbox");
+
+    typeInto("Find_Index", "jb3010");
+    ASSERT_EQ(results()->model()->rowCount(), 2);
+    EXPECT_EQ(cell(0, 0), "JB3 010");
+    EXPECT_EQ(cell(0, 1), "A");
+    EXPECT_EQ(cell(0, 3), "3.727");
+    EXPECT_EQ(cell(1, 1), "C");
+    EXPECT_EQ(results()->model()->headerData(10, Qt::Horizontal).toString(), "Listed in");
+    EXPECT_EQ(cell(0, 10), "JB3 A, X48");
+    const QString details = find<QPlainTextEdit>("Find_Details")->toPlainText();
+    EXPECT_TRUE(details.contains("lubricant capacity 3.400 l")) << details.toStdString();
+    EXPECT_TRUE(details.contains("X48 - RENAULT 21")) << details.toStdString();
+
+    // The keyboard reaches the results from the fields; Enter opens the current one.
+    results()->setFocus();
+    QTest::keyClick(results(), Qt::Key_Down);
+    QTest::keyClick(results(), Qt::Key_Return);
+    EXPECT_EQ(currentPage("PageControl1"), "TabSheet_Gearboxes");
+    EXPECT_EQ(currentPage("PageControl2"), "TabSheet_Gear_Ratios");
+    const TForm_Main &form = window.form();
+    EXPECT_EQ(form.text(Combo::Vehicle_Gearbox), "RENAULT Gearbox Models");
+    EXPECT_EQ(form.text(Combo::Models), "JB3 - 5 Gears");
+    auto *grid = find<GridView>("G");
+    const int row = grid->currentIndex().row();
+    EXPECT_EQ(form.G.at(1, row), "JB3 010");
+    EXPECT_EQ(form.G.at(0, row), " C ");
+    EXPECT_TRUE(grid->selectionModel()->isRowSelected(row, {}));
+    EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(grid->currentIndex())));
+    EXPECT_TRUE(errors.isEmpty());
+
+    // The same state as the user's own picks after the page was shown.
+    TForm_Main picked;
+    picked.FormCreate();
+    picked.FormShow();
+    ShowPage(picked, "PageControl1", "TabSheet_Find_Gearbox");
+    PickItem(picked, "ComboBox_Vehicle_Gearbox", "RENAULT Gearbox Models");
+    PickItem(picked, "ComboBox_Models", "JB3 - 5 Gears");
+    EXPECT_EQ(DumpLine(Dump(form)), DumpLine(Dump(picked)));
+}
+
+TEST_F(FindPageTest, SortsByAnyColumnAndCopiesTabSeparated) {
+    clickTab("PageControl1", kFindTab);
+    typeInto("Find_Index", "JB0 01");
+    const int rows = results()->model()->rowCount();
+    ASSERT_GT(rows, 3);
+    // By final drive, numerically.
+    results()->horizontalHeader()->setSortIndicator(9, Qt::DescendingOrder);
+    for (int r = 1; r < rows; ++r)
+        EXPECT_GE(cell(r - 1, 9).toDouble(), cell(r, 9).toDouble()) << r;
+    EXPECT_EQ(cell(0, 9), "4.5"); // 63/14, JB0 014
+
+    results()->setFocus();
+    results()->selectRow(0);
+    QTest::keyClick(results(), Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], "Index\tGroup\tGears\t1st\t2nd\t3rd\t4th\t5th\t6th\tFinal\tListed in");
+    EXPECT_EQ(lines[1], "JB0 014\tB\t4\t3.727\t2.053\t1.32\t0.903\t\t\t4.5\tJB0 B, X40");
+}
+
+TEST_F(FindPageTest, BadInputIsMarkedBesideItsFieldAndTheRestKeepsWorking) {
+    clickTab("PageControl1", kFindTab);
+    typeInto("Find_Index", "jb3");
+    EXPECT_EQ(results()->model()->rowCount(), 111);
+    typeInto("Find_Ratio_1", "3.7x");
+    EXPECT_TRUE(find<QLineEdit>("Find_Ratio_1")->property("invalid").toBool());
+    EXPECT_EQ(message("Find_Ratio_Message"),
+              "1st: '3.7x' is not a ratio: write a decimal such as 3.727 or tooth counts such "
+              "as 41/11");
+    EXPECT_EQ(results()->model()->rowCount(), 111);
+    typeInto("Find_Speed_5", "-5");
+    EXPECT_EQ(message("Find_Speed_Message"), "5th: the road speed must be above zero, not '-5'");
+    EXPECT_TRUE(find<QLineEdit>("Find_Speed_5")->property("invalid").toBool());
+
+    // Corrected, the field takes part again: JB3 rows whose 1st gear is 41/11.
+    typeInto("Find_Ratio_1", "41/11");
+    EXPECT_FALSE(find<QLineEdit>("Find_Ratio_1")->property("invalid").toBool());
+    EXPECT_EQ(message("Find_Ratio_Message"), "");
+    const int rows = results()->model()->rowCount();
+    ASSERT_GT(rows, 0);
+    EXPECT_LT(rows, 111);
+    for (int r = 0; r < rows; ++r)
+        EXPECT_EQ(cell(r, 3), "3.727");
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// 110 km/h at 2900 rpm in 5th on the tyre of the Gearboxes page (195/50 R15
+// at start), which the page follows until its own tyre is typed.
+TEST_F(FindPageTest, MeasuredSpeedsOnTheTyreOfTheGearboxesPage) {
+    EXPECT_EQ(find<QLineEdit>("Find_Tyre")->text(), "195/50 R15");
+    type("Width", "205");
+    EXPECT_EQ(find<QLineEdit>("Find_Tyre")->text(), "205/50 R15");
+    clickTab("PageControl1", kFindTab);
+    typeInto("Find_Tyre", "195/50 R15");
+    typeInto("Find_Speed_5", "110");
+    typeInto("Find_Rpm_5", "2900");
+    const int rows = results()->model()->rowCount();
+    ASSERT_GT(rows, 1);
+    EXPECT_EQ(results()->model()->headerData(10, Qt::Horizontal).toString(), "5th km/h at 2900");
+    EXPECT_EQ(results()->model()->headerData(11, Qt::Horizontal).toString(), "5th speed error %");
+    for (int r = 0; r < rows; ++r)
+        EXPECT_LE(std::abs(cell(r, 11).toDouble()), 3.0) << r;
+    EXPECT_TRUE(find<QLabel>("Find_Status")->text().endsWith("gearboxes match. Tolerance 3 %."));
+    // The page's own tyre stays when the Gearboxes page changes its tyre.
+    ClickControl(window.form(), "BitBtn_Default_Tire_Size");
+    window.refresh();
+    EXPECT_EQ(find<QLineEdit>("Find_Tyre")->text(), "195/50 R15");
+}
+
+// The same gestures with and without a visit of the page, typing in it, end
+// in the same state of the core.
+TEST(FindPageTrace, VisitingAndTypingChangesNothing) {
+    const auto run = [](bool visit) {
+        MainWindow window('.');
+        window.showError = [](const QString &) {};
+        window.show();
+        QTabBar *bar = window.findChild<QTabWidget *>("PageControl1")->tabBar();
+        if (visit) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(kFindTab).center());
+            auto *index = window.findChild<QLineEdit *>("Find_Index");
+            index->setFocus();
+            QTest::keyClicks(index, "jb1");
+            QTest::keyClicks(window.findChild<QLineEdit *>("Find_Ratio_2"), "2.1x");
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        }
+        QTest::mouseClick(window.findChild<QWidget *>("Panel_mph"), Qt::LeftButton);
+        return DumpLine(Dump(window.form()));
+    };
+    EXPECT_EQ(run(true), run(false));
+}
+
+} // namespace
+} // namespace drivolan::ui
