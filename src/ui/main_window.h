@@ -81,6 +81,8 @@ public:
     // The gearboxes of the grid's selected rows (else the current row), by
     // index key, group and table.
     std::vector<SetItem> selectedGridItems() const;
+    // The comparison item of a Find result: the family row of its key and group.
+    SetItem foundItem(const QString &key, const QString &group) const;
     // Adds the grid's selected rows to the comparison.
     void addSelectionToComparison();
 

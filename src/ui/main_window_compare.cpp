@@ -1,14 +1,17 @@
 // The grid's part in the comparison: "Add to comparison" in the grid's
 // context menu and on Ctrl+D, and the rows the user selects, kept by their
 // index key, group and table so that a re-order or a load does not change
-// what was chosen.
+// what was chosen. A result of the Find page joins the set the same way,
+// as the family row of its index key and group.
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QMenu>
 
 #include <algorithm>
 
+#include "compare/gearbox.h"
 #include "ui/compare_page.h"
+#include "ui/find_page.h"
 #include "ui/grid_view.h"
 #include "ui/main_window.h"
 
@@ -48,6 +51,22 @@ void MainWindow::addSelectionToComparison() {
     comparePage_->add(selectedGridItems());
 }
 
+SetItem MainWindow::foundItem(const QString &key, const QString &group) const {
+    SetItem item{NormalKey(key.toStdString()), false, -1, {}};
+    const std::string wantedGroup = NormalKey(group.toStdString());
+    for (const Entry &entry : kEntries) {
+        if (entry.T != 1)
+            continue;
+        const int table = static_cast<int>(entry.table);
+        if (FindCatalogueGearbox(BuiltInTables(), item.name, table, wantedGroup)) {
+            item.table = table;
+            item.group = wantedGroup;
+            break;
+        }
+    }
+    return item;
+}
+
 void MainWindow::bindComparison() {
     auto *add = new QAction(QStringLiteral("Add to comparison"), grid_);
     add->setObjectName(QStringLiteral("Action_Add_To_Comparison"));
@@ -71,6 +90,11 @@ void MainWindow::bindComparison() {
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         chosen_ = gridItems(rows);
     });
+
+    connect(findPage_, &FindPage::addToComparison, this,
+            [this](const QString &key, const QString &group) {
+                comparePage_->add({foundItem(key, group)});
+            });
 }
 
 } // namespace drivolan::ui

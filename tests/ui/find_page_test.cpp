@@ -12,6 +12,7 @@
 
 #include "core/events.h"
 #include "script/dump.h"
+#include "ui/compare_page.h"
 #include "ui/find_page.h"
 #include "ui/grid_view.h"
 #include "window_fixture.h"
@@ -176,6 +177,23 @@ TEST(FindPageTrace, VisitingAndTypingChangesNothing) {
         return DumpLine(Dump(window.form()));
     };
     EXPECT_EQ(run(true), run(false));
+}
+
+TEST_F(FindPageTest, AddToComparisonKeepsTheFamilyRowOfTheResult) {
+    // JB3 010 stands in two groups of its family table; each result joins the
+    // set as its own row, and a second add of one leaves the set as it was.
+    const std::vector<SetItem> &items = window.comparePage()->set().items();
+    ASSERT_TRUE(items.empty());
+    emit window.findPage()->addToComparison("JB3 010", "C");
+    emit window.findPage()->addToComparison("jb3 010", "A");
+    emit window.findPage()->addToComparison("JB3 010", "C");
+    ASSERT_EQ(items.size(), 2U);
+    EXPECT_EQ(items[0].name, "JB3 010");
+    EXPECT_EQ(items[0].group, "C");
+    EXPECT_EQ(items[1].group, "A");
+    EXPECT_GE(items[0].table, 0);
+    EXPECT_EQ(items[0].table, items[1].table);
+    EXPECT_FALSE(items[0].own);
 }
 
 } // namespace
