@@ -3,8 +3,9 @@
 # arithmetic in software, and with the address and undefined-behaviour
 # sanitizers) and runs every test in each build; the dumps of the software
 # build's replays are compared with the normal build's, and, where the cross
-# tools are installed, those of a 64-bit ARM build under emulation. In
-# between, each fuzzer runs briefly. The window tests run on Qt's offscreen
+# tools are installed, those of a 64-bit ARM build under emulation. The core
+# built as WebAssembly is compared with drivolan-cli under Node and the web
+# page is tested in headless Chromium. In between, each fuzzer runs briefly. The window tests run on Qt's offscreen
 # platform.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,9 @@ bash scripts/compare-replays.sh build/default/src/cli/drivolan-cli \
   build/soft-float/src/cli/drivolan-cli
 echo "=== 64-bit ARM build under emulation"
 bash scripts/arm.sh
+
+echo "=== web page: the WebAssembly core against drivolan-cli, the page in Chromium"
+bash scripts/web-test.sh
 
 echo "=== fuzzers (20 s each)"
 bash scripts/fuzz.sh 20

@@ -8,7 +8,6 @@
 // so that constants are worked out at compile time on every processor.
 #pragma once
 
-#include <bit>
 #include <compare>
 #include <concepts>
 #include <cstdint>
@@ -16,6 +15,15 @@
 #include <string>
 
 namespace drivolan {
+
+// The bits of one type read as another, as std::bit_cast does; through the
+// compiler's built-in, since some WebAssembly toolchains ship a standard
+// library without std::bit_cast.
+template <class To, class From>
+constexpr To BitCast(const From &from) noexcept {
+    static_assert(sizeof(To) == sizeof(From));
+    return __builtin_bit_cast(To, from);
+}
 
 class Extended {
 public:
@@ -341,7 +349,7 @@ private:
 };
 
 constexpr Extended::Extended(double value) noexcept {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = BitCast<std::uint64_t>(value);
     const bool negative = (bits >> 63) != 0;
     const int field = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -368,12 +376,12 @@ constexpr Extended::operator double() const {
     const std::uint64_t sign = negative() ? std::uint64_t{1} << 63 : 0;
     const std::uint64_t infinityBits = std::uint64_t{0x7FF} << 52;
     if (isNaN())
-        return std::bit_cast<double>(sign | infinityBits | (std::uint64_t{1} << 51) |
+        return BitCast<double>(sign | infinityBits | (std::uint64_t{1} << 51) |
                                      ((significand_ >> 11) & ((std::uint64_t{1} << 52) - 1)));
     if (isInfinite())
-        return std::bit_cast<double>(sign | infinityBits);
+        return BitCast<double>(sign | infinityBits);
     if (isZero())
-        return std::bit_cast<double>(sign);
+        return BitCast<double>(sign);
     const int width = std::bit_width(significand_);
     int top = unit() + width - 1; // exponent of the leading bit
     // Bits to drop: down to 53 for a normal double, down to 2^-1074 below.
@@ -395,12 +403,12 @@ constexpr Extended::operator double() const {
             ++top;
         }
         if (top > 1023)
-            return std::bit_cast<double>(sign | infinityBits);
-        return std::bit_cast<double>(sign | (static_cast<std::uint64_t>(top + 1023) << 52) |
+            return BitCast<double>(sign | infinityBits);
+        return BitCast<double>(sign | (static_cast<std::uint64_t>(top + 1023) << 52) |
                                      (kept & ((std::uint64_t{1} << 52) - 1)));
     }
     // Subnormal (a carry into bit 52 gives the smallest normal, as the bits show).
-    return std::bit_cast<double>(sign | kept);
+    return BitCast<double>(sign | kept);
 }
 
 constexpr std::int64_t Extended::roundedToInt64() const {
