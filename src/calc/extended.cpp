@@ -1,6 +1,7 @@
 #include "calc/extended.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <string>
 #include <vector>

@@ -8,6 +8,7 @@
 // so that constants are worked out at compile time on every processor.
 #pragma once
 
+#include <bit>
 #include <compare>
 #include <concepts>
 #include <cstdint>
