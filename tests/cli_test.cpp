@@ -10,41 +10,15 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "cli_run.h"
 #include "core/entries.h"
 
 namespace {
 
 using nlohmann::json;
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs drivolan-cli with the arguments, the script on standard input.
-CliRun cli(const std::string &arguments, const std::string &script = "") {
-    static int counter = 0;
-    // Each test runs in a process of its own, several at a time: the process
-    // id keeps their files apart.
-    const std::string base = testing::TempDir() + "drivolan_cli_" + std::to_string(getpid()) + "_" +
-                             std::to_string(counter++);
-    std::ofstream(base + ".in", std::ios::binary) << script;
-    const std::string command = std::string("LC_ALL=C ") + DRIVOLAN_CLI + " " + arguments + " <" +
-                                base + ".in >" + base + ".out 2>" + base + ".err";
-    CliRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    const auto slurp = [](const std::string &path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
-    run.out = slurp(base + ".out");
-    run.err = slurp(base + ".err");
-    return run;
-}
+using drivolan::testing_support::cli;
+using drivolan::testing_support::CliRun;
 
 std::vector<json> lines(const std::string &out) {
     std::vector<json> parsed;
@@ -216,8 +190,8 @@ TEST(Chart, WritesAPngPicture) {
 #ifndef DRIVOLAN_CHART_MODULE
     GTEST_SKIP() << "built without the window, so without the picture module";
 #endif
-    const std::string path =
-        testing::TempDir() + "drivolan_chart_" + std::to_string(getpid()) + ".png";
+    const drivolan::testing_support::TempFolder folder;
+    const std::string path = folder.file("chart.png");
     const CliRun run = cli("chart JB0 \"JB0 000\" --format png --output " + path);
     ASSERT_EQ(run.status, 0) << run.err;
     std::ifstream picture(path, std::ios::binary);

@@ -1,35 +1,36 @@
-// A folder of its own for each test, removed at the end.
+// A folder of one test's own in the system's temporary folder, removed with
+// everything in it when the test ends.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace drivolan {
 
 class TempFolder {
 public:
     TempFolder() {
-        const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "drivolan_" + std::to_string(getpid()) + "_" +
-                           (test ? std::string(test->test_suite_name()) + "." + test->name() : "x");
-        for (char &c : name)
-            c = c == '/' ? '_' : c;
-        path_ = std::filesystem::path(testing::TempDir()) / name;
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::string pattern = ::testing::TempDir() + "drivolan_test_XXXXXX";
+        if (mkdtemp(pattern.data()))
+            path_ = pattern;
+        EXPECT_FALSE(path_.empty()) << "cannot make a temporary folder";
     }
     TempFolder(const TempFolder &) = delete;
     TempFolder &operator=(const TempFolder &) = delete;
+    ~TempFolder() {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+
     const std::filesystem::path &path() const { return path_; }
+    // The path of a file in the folder.
+    std::string file(const std::string &name) const { return (path_ / name).string(); }
 
     static std::string read(const std::filesystem::path &file) {
         std::ifstream in(file, std::ios::binary);
@@ -44,5 +45,9 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+namespace testing_support {
+using drivolan::TempFolder;
+} // namespace testing_support
 
 } // namespace drivolan

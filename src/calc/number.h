@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "calc/extended.h"
+#include "stores/message_error.h"
 
 // The arithmetic: the processor's long double where it is the 80-bit extended
 // format (x86), the software type everywhere else, or where the build asks
@@ -96,10 +97,10 @@ inline constexpr Num kCentimetresPerInch = Num{254} / 100;
 inline constexpr Num kRollingFactor = Num{1028} / 1000;
 inline constexpr Num kKilometresPerMile = Num{1609344} / 1000000;
 
-// The failure of a reading or of an arithmetic step; what() is the message.
-class NumberError : public std::runtime_error {
+// The failure of a reading or of an arithmetic step; message() is the message.
+class NumberError : public MessageError {
 public:
-    using std::runtime_error::runtime_error;
+    using MessageError::MessageError;
 };
 
 inline constexpr std::string_view kInvalidOperation = "Invalid floating point operation";

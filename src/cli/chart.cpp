@@ -107,6 +107,10 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
         err << "drivolan-cli chart: --format png needs --output FILE.png\n";
         return 2;
     }
+    if (options.format != "png" && !options.output.empty()) {
+        err << "drivolan-cli chart: --output goes with --format png\n";
+        return 2;
+    }
     if (options.indexes.size() > kChartMaxRows || options.gearboxes.size() > kChartMaxRows) {
         err << "drivolan-cli chart: at most " << kChartMaxRows << " indexes can be charted\n";
         return 2;
@@ -145,7 +149,7 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
         try {
             chart = MakeComparisonChart(ChartFrame(form), boxes);
         } catch (const NumberError &e) {
-            err << ErrorBoxText(e.what()) << '\n';
+            err << ErrorBoxText(e.message()) << '\n';
             return 1;
         }
         return printChart(options, chart, out, err, writePicture);
@@ -169,7 +173,7 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
     try {
         chart = MakeChart(form, rows);
     } catch (const NumberError &e) {
-        err << ErrorBoxText(e.what()) << '\n';
+        err << ErrorBoxText(e.message()) << '\n';
         return 1;
     }
     return printChart(options, chart, out, err, writePicture);

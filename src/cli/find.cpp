@@ -246,7 +246,7 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
         err << "drivolan-cli find: " << e.what() << '\n';
         return 2;
     } catch (const NumberError &e) {
-        err << "drivolan-cli find: " << ErrorBoxText(e.what()) << '\n';
+        err << "drivolan-cli find: " << ErrorBoxText(e.message()) << '\n';
         return 2;
     }
 

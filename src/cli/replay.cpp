@@ -3,9 +3,9 @@
 
 #include "calc/number.h"
 #include "cli/commands.h"
+#include "core/events.h"
 #include "script/dump.h"
 #include "script/script.h"
-#include "core/events.h"
 
 namespace drivolan {
 
@@ -15,16 +15,15 @@ int RunReplay(std::istream &in, std::ostream &out, std::ostream &err, char separ
     try {
         form.FormCreate();
     } catch (const NumberError &e) {
-        out << DumpLine({{"error", ErrorBoxText(e.what())}}) << '\n';
+        out << DumpLine({{"error", ErrorBoxText(e.message())}}) << '\n';
     }
     form.FormShow();
 
+    ScriptReader script(in);
     std::string line;
-    int lineNumber = 0;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        try {
-            const std::optional<Action> action = ParseLine(line, lineNumber);
+    try {
+        while (out && script.next(line)) {
+            const std::optional<Action> action = ParseLine(line, script.lineNumber());
             if (!action)
                 continue;
             if (action->verb == Action::Verb::Dump) {
@@ -34,19 +33,21 @@ int RunReplay(std::istream &in, std::ostream &out, std::ostream &err, char separ
             try {
                 Perform(form, *action);
             } catch (const ActionError &e) {
-                throw ScriptError("line " + std::to_string(lineNumber) + ": " + e.what());
+                throw ScriptError("line " + std::to_string(script.lineNumber()) + ": " +
+                                  e.message());
             } catch (const NumberError &e) {
-                out << DumpLine({{"error", ErrorBoxText(e.what())}}) << '\n';
+                out << DumpLine({{"error", ErrorBoxText(e.message())}}) << '\n';
             }
             if (form.closed)
-                return 0;
-        } catch (const ScriptError &e) {
-            out.flush();
-            err << "drivolan-cli replay: " << e.what() << '\n';
-            return 2;
+                break;
         }
+    } catch (const ScriptError &e) {
+        out.flush();
+        err << "drivolan-cli replay: " << e.message() << '\n';
+        return 2;
     }
-    return 0;
+    // A failed write ends the replay; the caller reports it.
+    return out ? 0 : 1;
 }
 
 } // namespace drivolan

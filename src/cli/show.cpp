@@ -24,23 +24,6 @@ std::string_view keyOf(const Entry &entry) {
     return entry.listEntry.substr(0, entry.listEntry.find(' '));
 }
 
-// The three texts of a tyre size written "195/50/15", "195/50R15" or "195/50 R15".
-bool splitTyre(const std::string &size, std::string &width, std::string &profile,
-               std::string &wheel) {
-    const std::size_t slash = size.find('/');
-    if (slash == std::string::npos)
-        return false;
-    std::size_t cut = size.find_first_of("/R", slash + 1);
-    if (cut == std::string::npos)
-        return false;
-    width = size.substr(0, slash);
-    profile = size.substr(slash + 1, cut - slash - 1);
-    if (size[cut] == 'R' && !profile.empty() && profile.back() == ' ')
-        profile.pop_back();
-    wheel = size.substr(cut + 1);
-    return !width.empty() && !profile.empty() && !wheel.empty();
-}
-
 // Rows of texts in columns as wide as their widest text, two blanks apart.
 void printAligned(std::ostream &out, const std::vector<std::vector<std::string>> &rows) {
     std::vector<std::size_t> widths;
@@ -81,6 +64,26 @@ void printText(std::ostream &out, const TForm_Main &form) {
 }
 
 } // namespace
+
+bool SplitTyre(const std::string &size, std::string &width, std::string &profile,
+               std::string &wheel) {
+    const std::size_t slash = size.find('/');
+    if (slash == std::string::npos)
+        return false;
+    const std::size_t cut = size.find_first_of("/Rr", slash + 1);
+    if (cut == std::string::npos)
+        return false;
+    width = size.substr(0, slash);
+    profile = size.substr(slash + 1, cut - slash - 1);
+    if (size[cut] != '/' && !profile.empty() && profile.back() == ' ')
+        profile.pop_back();
+    wheel = size.substr(cut + 1);
+    // A second separator ("205/55/R15") is a slip in the writing, not a number.
+    const auto plain = [](const std::string &text) {
+        return !text.empty() && text.find_first_of("/Rr") == std::string::npos;
+    };
+    return plain(width) && plain(profile) && plain(wheel);
+}
 
 const Entry *FindEntry(std::string_view name) {
     for (const Entry &entry : kEntries)
@@ -144,8 +147,8 @@ int StartEntry(TForm_Main &form, const ShowOptions &options, std::string_view co
     }
     form.DecimalSeparator = options.separator;
     std::string texts[6];
-    if (!splitTyre(options.tyreA, texts[0], texts[1], texts[2]) ||
-        !splitTyre(options.tyreB, texts[3], texts[4], texts[5])) {
+    if (!SplitTyre(options.tyreA, texts[0], texts[1], texts[2]) ||
+        !SplitTyre(options.tyreB, texts[3], texts[4], texts[5])) {
         err << "drivolan-cli " << command
             << ": a tyre size is written W/P/R, such as 195/50/15 or 195/50R15\n";
         return 2;
@@ -195,7 +198,7 @@ int StartEntry(TForm_Main &form, const ShowOptions &options, std::string_view co
                                          : std::string(kPageControl1);
         form.ComboBox_Models_Select();
     } catch (const NumberError &e) {
-        err << ErrorBoxText(e.what()) << '\n';
+        err << ErrorBoxText(e.message()) << '\n';
         return 1;
     }
     return 0;

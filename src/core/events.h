@@ -12,14 +12,15 @@
 #include <string_view>
 
 #include "core/form.h"
+#include "stores/message_error.h"
 
 namespace drivolan {
 
 // An action that the window cannot perform: an unknown control, an item that
 // a list does not hold, an index out of range, a page the user cannot reach.
-class ActionError : public std::runtime_error {
+class ActionError : public MessageError {
 public:
-    using std::runtime_error::runtime_error;
+    using MessageError::MessageError;
 };
 
 std::optional<Combo> FindCombo(std::string_view name);

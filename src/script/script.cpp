@@ -1,6 +1,8 @@
 #include "script/script.h"
 
 #include <charconv>
+#include <istream>
+#include <system_error>
 #include <vector>
 
 #include "core/events.h"
@@ -8,12 +10,12 @@
 namespace drivolan {
 namespace {
 
-[[noreturn]] void bad(int lineNumber, const std::string &what) {
+[[noreturn]] void bad(std::uint64_t lineNumber, const std::string &what) {
     throw ScriptError("line " + std::to_string(lineNumber) + ": " + what);
 }
 
 // Splits a line into words; a word may be a quoted string.
-std::vector<std::string> words(std::string_view line, int lineNumber) {
+std::vector<std::string> words(std::string_view line, std::uint64_t lineNumber) {
     std::vector<std::string> out;
     std::size_t i = 0;
     while (true) {
@@ -56,7 +58,7 @@ std::vector<std::string> words(std::string_view line, int lineNumber) {
 
 } // namespace
 
-std::optional<Action> ParseLine(std::string_view line, int lineNumber) {
+std::optional<Action> ParseLine(std::string_view line, std::uint64_t lineNumber) {
     std::size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string_view::npos || line[first] == '#')
         return std::nullopt;
@@ -104,6 +106,36 @@ std::optional<Action> ParseLine(std::string_view line, int lineNumber) {
         bad(lineNumber, "unknown verb '" + verb + "'");
     }
     return action;
+}
+
+bool ScriptReader::next(std::string &line) {
+    line.clear();
+    std::streambuf *in = in_.rdbuf();
+    if (!in)
+        return false;
+    try {
+        using Traits = std::streambuf::traits_type;
+        bool any = false;
+        for (Traits::int_type c = in->sbumpc(); !Traits::eq_int_type(c, Traits::eof());
+             c = in->sbumpc()) {
+            any = true;
+            if (c == '\n')
+                break;
+            if (line.size() == kMaxLineBytes)
+                bad(lineNumber_ + 1,
+                    "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+            line += Traits::to_char_type(c);
+        }
+        if (!any)
+            return false;
+    } catch (const std::system_error &e) {
+        throw ScriptError("cannot read the script" +
+                          (lineNumber_ ? " after line " + std::to_string(lineNumber_) : "") + ": " +
+                          e.code().message());
+    }
+    if (++lineNumber_ == 1 && line.starts_with("\xEF\xBB\xBF"))
+        line.erase(0, 3);
+    return true;
 }
 
 void Perform(TForm_Main &form, const Action &action) {

@@ -5,22 +5,30 @@
 //   focus NAME         page NAME TAB      separator C      dump
 //
 // TEXT is a double-quoted string with \" and \\ as its only escapes, or one
-// bare word. Blank lines and lines starting with # are skipped.
+// bare word. Blank lines and lines starting with # are skipped. A line holds at
+// most kMaxLineBytes bytes, so that one action brings in a bounded text (the
+// grid copies some texts into each of its rows). A UTF-8 byte order mark
+// before the first line is skipped.
 #pragma once
 
+#include <cstdint>
+#include <iosfwd>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "core/form.h"
+#include "stores/message_error.h"
 
 namespace drivolan {
 
-class ScriptError : public std::runtime_error {
+class ScriptError : public MessageError {
 public:
-    using std::runtime_error::runtime_error;
+    using MessageError::MessageError;
 };
+
+// The longest line of a script, without its line break.
+inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
 
 struct Action {
     enum class Verb { Type, Pick, Click, Select, Focus, Page, Separator, Dump };
@@ -32,7 +40,23 @@ struct Action {
 
 // Reads one line; nothing for a blank or comment line. Throws ScriptError
 // naming the line number for a line that cannot be read.
-std::optional<Action> ParseLine(std::string_view line, int lineNumber);
+std::optional<Action> ParseLine(std::string_view line, std::uint64_t lineNumber);
+
+// Reads the lines of a script. Throws ScriptError for a line longer than
+// kMaxLineBytes and for a read error, with the system's reason.
+class ScriptReader {
+public:
+    explicit ScriptReader(std::istream &in) : in_(in) {}
+
+    // The next line without its line break; false at the end of the script.
+    bool next(std::string &line);
+    // The number of the line that next() returned last, from 1.
+    std::uint64_t lineNumber() const { return lineNumber_; }
+
+private:
+    std::istream &in_;
+    std::uint64_t lineNumber_ = 0;
+};
 
 // Performs an action other than `dump` on the window. Throws ActionError for
 // an action the window cannot perform and NumberError when a handler fails.

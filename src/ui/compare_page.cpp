@@ -14,7 +14,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -24,6 +23,7 @@
 #include "ui/chart_picture.h"
 #include "ui/chart_view.h"
 #include "ui/own_gearbox_dialog.h"
+#include "ui/save_png.h"
 
 namespace drivolan::ui {
 namespace {
@@ -386,7 +386,7 @@ void ComparePage::refresh() {
                                         "your own."));
         refreshFigures(frame, boxes);
     } catch (const NumberError &e) {
-        chart_->setChart({}, QStringLiteral("No chart: %1").arg(qtext(ErrorBoxText(e.what()))));
+        chart_->setChart({}, QStringLiteral("No chart: %1").arg(qtext(ErrorBoxText(e.message()))));
         figures_->setRowCount(0);
     }
     refreshSpeedo();
@@ -454,7 +454,7 @@ void ComparePage::refreshSpeedo() {
                                 static_cast<Num>(tolerance_->value()), form_.DecimalSeparator);
     } catch (const NumberError &e) {
         speedo_->setRowCount(0);
-        verdict_->setText(QStringLiteral("No check: %1").arg(qtext(ErrorBoxText(e.what()))));
+        verdict_->setText(QStringLiteral("No check: %1").arg(qtext(ErrorBoxText(e.message()))));
         return;
     }
     const QString tyreA = qtext(a.width + "/" + a.profile + " R" + a.wheel);
@@ -494,9 +494,9 @@ void ComparePage::saveChart() {
     if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
         path += QStringLiteral(".png");
     // Written through a temporary file: a failed save leaves an older picture whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !chart_->image().save(&file, "PNG") || !file.commit())
-        error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    const std::string problem = SavePng(chart_->image(), FileNameBytes(path));
+    if (!problem.empty())
+        error(QStringLiteral("Cannot write %1: %2").arg(path, qtext(problem)));
 }
 
 void ComparePage::copyChart() {

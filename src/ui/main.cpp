@@ -2,16 +2,21 @@
 // [--select-rows INDEX,...]` saves a picture of the window after the replay's
 // actions and the selection of grid rows instead of running it; `--compare
 // NAME,...` fills the comparison first. `--data-dir DIR` keeps the user's own
-// gearboxes in DIR. --help and --version work without a display.
+// gearboxes in DIR. --help and --version work without a display; usage errors
+// end with status 2, as drivolan-cli's do.
 #include <QApplication>
 #include <QCommandLineParser>
 
 #include <cstdlib>
 #include <iostream>
+#include <string>
+#include <unistd.h>
 
 #include "core/locale.h"
+#include "script/streams.h"
 #include "ui/compare_page.h"
 #include "ui/main_window.h"
+#include "ui/save_png.h"
 #include "ui/screenshot.h"
 
 namespace {
@@ -21,7 +26,7 @@ bool isSet(const char *variable) {
     return value && *value;
 }
 
-// The options, read by `app`; --help and --version print and exit here.
+// The options of the program's arguments; --help and --version print and exit here.
 struct Options {
     QCommandLineParser parser;
     QCommandLineOption screenshot{QStringLiteral("screenshot"),
@@ -43,17 +48,40 @@ struct Options {
         QStringLiteral("data-dir"),
         QStringLiteral("Keep your own gearboxes in DIR (default: $XDG_DATA_HOME/drivolan)."),
         QStringLiteral("DIR")};
+    bool refused = false; // a usage error, already reported
 
-    explicit Options(const QCoreApplication &app) {
+    Options() {
         parser.setApplicationDescription(QStringLiteral("Manual gearbox catalogue and calculator"));
-        parser.addHelpOption();
-        parser.addVersionOption();
+        const QCommandLineOption help = parser.addHelpOption();
+        const QCommandLineOption version = parser.addVersionOption();
         parser.addOption(screenshot);
         parser.addOption(replay);
         parser.addOption(selectRows);
         parser.addOption(compare);
         parser.addOption(dataDir);
-        parser.process(app);
+        if (!parser.parse(QCoreApplication::arguments())) {
+            refuse(parser.errorText().toStdString());
+            return;
+        }
+        if (parser.isSet(help))
+            parser.showHelp(0);
+        if (parser.isSet(version))
+            parser.showVersion();
+        if (!parser.positionalArguments().isEmpty()) {
+            refuse("unexpected argument '" + parser.positionalArguments().front().toStdString() +
+                   "'");
+            return;
+        }
+        if ((parser.isSet(replay) || parser.isSet(selectRows) || parser.isSet(compare)) &&
+            !parser.isSet(screenshot)) {
+            refuse("--replay, --select-rows and --compare go with --screenshot");
+            return;
+        }
+    }
+
+    void refuse(const std::string &message) {
+        std::cerr << "drivolan: " << message << "\nRun with --help for more information.\n";
+        refused = true;
     }
 };
 
@@ -62,31 +90,51 @@ void name(QCoreApplication &app) {
     app.setApplicationVersion(QStringLiteral("v20120808"));
 }
 
+// The value of a file name option as the system's bytes, as given in `argv`
+// (`--name VALUE` or `--name=VALUE`; the last one counts): Qt's own copy of the
+// arguments replaces bytes that are not UTF-8.
+std::string fileOption(int argc, char **argv, const QCommandLineParser &parser,
+                       const QCommandLineOption &option) {
+    if (!parser.isSet(option))
+        return {};
+    const std::string name = "--" + option.names().front().toStdString();
+    std::string value = drivolan::ui::FileNameBytes(parser.value(option));
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--")
+            break;
+        if (argument == name && i + 1 < argc)
+            value = argv[++i];
+        else if (argument.starts_with(name + "="))
+            value = argument.substr(name.size() + 1);
+    }
+    return value;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
+    drivolan::ReserveStandardDescriptors();
     if (!isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY") && !isSet("QT_QPA_PLATFORM")) {
         // The options are still read, so --help and --version need no display.
         QCoreApplication app(argc, argv);
         name(app);
-        const Options options(app);
+        const Options options;
+        if (options.refused)
+            return 2;
         std::cerr << "drivolan: no display found; run it under xvfb-run: xvfb-run -a drivolan\n";
         return 1;
     }
     QApplication app(argc, argv);
     name(app);
     QApplication::setDesktopFileName(QStringLiteral("org.drivolan.drivolan"));
-    const Options options(app);
-    const QCommandLineParser &parser = options.parser;
-    if ((parser.isSet(options.replay) || parser.isSet(options.selectRows) ||
-         parser.isSet(options.compare)) &&
-        !parser.isSet(options.screenshot)) {
-        std::cerr << "drivolan: --replay, --select-rows and --compare go with --screenshot\n";
+    const Options options;
+    if (options.refused)
         return 2;
-    }
+    const QCommandLineParser &parser = options.parser;
 
     drivolan::ui::MainWindow window(drivolan::LocaleDecimalSeparator(), nullptr,
-                                    parser.value(options.dataDir).toStdString());
+                                    fileOption(argc, argv, parser, options.dataDir));
     // A picture shows the whole window whatever the screen.
     if (parser.isSet(options.screenshot))
         window.resize(drivolan::ui::MainWindow::kDesignSize);
@@ -101,9 +149,13 @@ int main(int argc, char *argv[]) {
     }
     if (!items.empty())
         window.comparePage()->add(items);
-    if (parser.isSet(options.screenshot))
+    if (parser.isSet(options.screenshot)) {
+        drivolan::DiagnosticOutput diagnostics(STDERR_FILENO);
+        std::ostream err(&diagnostics);
         return drivolan::ui::TakeScreenshot(
-            window, parser.value(options.screenshot), parser.value(options.replay),
-            parser.value(options.selectRows).split(QLatin1Char(','), Qt::SkipEmptyParts));
+            window, fileOption(argc, argv, parser, options.screenshot),
+            fileOption(argc, argv, parser, options.replay),
+            parser.value(options.selectRows).split(QLatin1Char(','), Qt::SkipEmptyParts), err);
+    }
     return QApplication::exec();
 }

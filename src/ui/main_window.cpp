@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "compare/store.h"
+#include "script/script.h"
 #include "ui/chart_view.h"
 #include "ui/compare_page.h"
 #include "ui/error_box.h"
@@ -328,6 +329,9 @@ QComboBox *MainWindow::addCombo(QWidget *parent, const ComboPlace &p) {
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
+    // A box holds as much text as one line of a replay script can type: the
+    // grid copies some box texts into every row, so a box's text is bounded.
+    box->lineEdit()->setMaxLength(static_cast<int>(kMaxLineBytes));
     box->setMaxVisibleItems(p.lines);
     combos_[i] = box;
     return box;

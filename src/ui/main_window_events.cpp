@@ -43,6 +43,8 @@ void MainWindow::run(const std::function<void()> &event) {
     QString error;
     try {
         event();
+    } catch (const MessageError &e) {
+        error = QString::fromStdString(ErrorBoxText(e.message()));
     } catch (const std::exception &e) {
         error = QString::fromStdString(ErrorBoxText(e.what()));
     }

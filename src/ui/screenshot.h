@@ -4,17 +4,22 @@
 // picture of the whole window.
 #pragma once
 
-#include <QString>
 #include <QStringList>
+
+#include <iosfwd>
+#include <string>
 
 namespace drivolan::ui {
 
 class MainWindow;
 
-// Returns the exit status: 0 when the picture is saved, 1 when a file cannot
-// be read or written, 2 when the replay holds an action the window cannot
-// perform. A number error during the replay shows nothing; the replay goes on.
-int TakeScreenshot(MainWindow &window, const QString &pngPath, const QString &replayPath,
-                   const QStringList &selectRows = {});
+// The file names are the system's bytes; an empty replay name performs
+// nothing. A handler error during the replay is written to `err` as the line
+// `drivolan-cli replay` prints for it, and the replay goes on. Returns the
+// exit status: 0 when the picture is saved, 1 when the replay file cannot be
+// opened or the picture cannot be written, 2 when the replay holds a line
+// that cannot be read or an action the window cannot perform.
+int TakeScreenshot(MainWindow &window, const std::string &pngPath, const std::string &replayPath,
+                   const QStringList &selectRows, std::ostream &err);
 
 } // namespace drivolan::ui

@@ -1,0 +1,20 @@
+// Pictures written as PNG files: encoded in memory, then written through a
+// temporary file renamed over the target, so that a failed write leaves any
+// old file as it was. The file name is the system's bytes: Qt would replace
+// bytes that are not UTF-8 in a QString name.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <string>
+
+namespace drivolan::ui {
+
+// Returns the reason of a failure, or nothing when the file is written.
+std::string SavePng(const QImage &image, const std::string &path);
+
+// The system's bytes of a file name that Qt holds.
+std::string FileNameBytes(const QString &name);
+
+} // namespace drivolan::ui
