@@ -34,7 +34,7 @@ struct Outcome {
 };
 
 Outcome numberError(const NumberError &e) {
-    const std::string text = ErrorBoxText(e.what());
+    const std::string text = ErrorBoxText(e.message());
     return {"number", text, DumpLine({{"error", text}})};
 }
 
@@ -45,7 +45,7 @@ template <typename Event> Outcome perform(Event &&event) {
     } catch (const NumberError &e) {
         return numberError(e);
     } catch (const ActionError &e) {
-        return {"action", e.what(), {}};
+        return {"action", e.message(), {}};
     }
 }
 
@@ -168,7 +168,7 @@ public:
             const std::vector<int> rows = emscripten::vecFromJSArray<int>(gridRows);
             return DumpLine({{"chart", chartJson(MakeChart(form_, rows))}});
         } catch (const NumberError &e) {
-            return DumpLine({{"error", ErrorBoxText(e.what())}});
+            return DumpLine({{"error", ErrorBoxText(e.message())}});
         }
     }
 
@@ -204,7 +204,7 @@ std::string ParseReplayLine(const std::string &line, int lineNumber) {
                          {"text", action->text},
                          {"index", action->index}});
     } catch (const ScriptError &e) {
-        return DumpLine({{"error", e.what()}});
+        return DumpLine({{"error", e.message()}});
     }
 }
 
