@@ -44,18 +44,20 @@ TEST_P(OutputThatCannotBeWritten, IsReportedWithStatus1) {
     EXPECT_EQ(run.err, "drivolan-cli: cannot write the output: " + c.reason + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, OutputThatCannotBeWritten,
-                         testing::Values(WriteCase{"ListToAFullDisk", "list", "", ">/dev/full",
-                                                   "No space left on device"},
-                                         WriteCase{"CsvToAFullDisk", "show JB1 --format csv", "",
-                                                   ">/dev/full", "No space left on device"},
-                                         WriteCase{"HelpToAFullDisk", "--help", "", ">/dev/full",
-                                                   "No space left on device"},
-                                         WriteCase{"ReplayToAClosedOutput", "replay",
-                                                   "dump\ndump\n", ">&-", "Bad file descriptor"},
-                                         WriteCase{"ChartToAClosedOutput", "chart JB0 \"JB0 000\"",
-                                                   "", ">&-", "Bad file descriptor"}),
-                         [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Commands, OutputThatCannotBeWritten,
+    testing::Values(
+        WriteCase{"ListToAFullDisk", "list", "", ">/dev/full", "No space left on device"},
+        WriteCase{"CsvToAFullDisk", "show JB1 --format csv", "", ">/dev/full",
+                  "No space left on device"},
+        WriteCase{"HelpToAFullDisk", "--help", "", ">/dev/full", "No space left on device"},
+        WriteCase{"ReplayToAClosedOutput", "replay", "dump\ndump\n", ">&-", "Bad file descriptor"},
+        WriteCase{"ChartToAClosedOutput", "chart JB0 \"JB0 000\"", "", ">&-",
+                  "Bad file descriptor"},
+        WriteCase{"FindToAFullDisk", "find JB1", "", ">/dev/full", "No space left on device"},
+        WriteCase{"GearboxExportToAFullDisk", "gearbox export --data-dir /nonexistent", "",
+                  ">/dev/full", "No space left on device"}),
+    [](const auto &info) { return info.param.name; });
 
 TEST(ReplayScript, ThatCannotBeReadIsAnErrorWithTheReason) {
     const TempFolder folder;
@@ -144,8 +146,9 @@ TEST_P(UsageSlip, EndsWithStatus2AndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, UsageSlip,
     testing::Values(
-        UsageCase{"UnknownCommand", "bogus",
-                  "unknown command 'bogus'; the commands are: list, show, chart, replay"},
+        UsageCase{
+            "UnknownCommand", "bogus",
+            "unknown command 'bogus'; the commands are: list, show, chart, gearbox, replay, find"},
         UsageCase{"UnknownCommandBeforeAKnownOne", "bogus list", "unknown command 'bogus'"},
         UsageCase{"TyreWithTwoSeparators", "show X53 --tyre-a 205/55/R15",
                   "--tyre-a: a tyre size is written W/P/R"},

@@ -243,7 +243,7 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
                              "--gears or --relatives; see --help");
         PrepareMeasurements(query);
     } catch (const QueryError &e) {
-        err << "drivolan-cli find: " << e.what() << '\n';
+        err << "drivolan-cli find: " << e.message() << '\n';
         return 2;
     } catch (const NumberError &e) {
         err << "drivolan-cli find: " << ErrorBoxText(e.message()) << '\n';

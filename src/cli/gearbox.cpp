@@ -152,7 +152,7 @@ int RunGearbox(const GearboxOptions &options, std::ostream &out, std::ostream &e
             out << "Imported " << store.gearboxes().size() - before << " gearboxes\n";
         }
     } catch (const StoreError &e) {
-        err << command << ": " << e.what() << "\n";
+        err << command << ": " << e.message() << "\n";
         return 2;
     }
     return 0;

@@ -213,7 +213,7 @@ void GearboxStore::load() {
     try {
         boxes_ = ParseGearboxes(text.str(), path.string());
     } catch (const StoreError &e) {
-        problem_ = e.what();
+        problem_ = e.message();
     }
 }
 

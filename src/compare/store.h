@@ -21,16 +21,17 @@
 #include <vector>
 
 #include "compare/gearbox.h"
+#include "stores/message_error.h"
 
 namespace drivolan {
 
 inline constexpr int kGearboxFileVersion = 1;
 inline constexpr std::string_view kGearboxFileName = "gearboxes.json";
 
-// A failure of the store; what() is the message for the user.
-class StoreError : public std::runtime_error {
+// A failure of the store; message() is the message for the user.
+class StoreError : public MessageError {
 public:
-    using std::runtime_error::runtime_error;
+    using MessageError::MessageError;
 };
 
 // $XDG_DATA_HOME/drivolan when the variable holds an absolute path, else

@@ -22,13 +22,14 @@
 
 #include "calc/columns.h"
 #include "find/gearbox_index.h"
+#include "stores/message_error.h"
 
 namespace drivolan::find {
 
 // Input that cannot be a query, with a message that says why.
-class QueryError : public std::invalid_argument {
+class QueryError : public MessageError {
 public:
-    using std::invalid_argument::invalid_argument;
+    using MessageError::MessageError;
 };
 
 // A given ratio: of a gear, of the final drive, or a gear's overall ratio.

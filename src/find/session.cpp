@@ -71,9 +71,9 @@ void FindSession::run() {
         try {
             use(t);
         } catch (const QueryError &e) {
-            errors_[static_cast<int>(f)] = e.what();
+            errors_[static_cast<int>(f)] = e.message();
         } catch (const NumberError &e) {
-            errors_[static_cast<int>(f)] = ErrorBoxText(e.what());
+            errors_[static_cast<int>(f)] = ErrorBoxText(e.message());
         }
     };
     const char sep = separator_;

@@ -250,7 +250,7 @@ bool ComparePage::addOwn(const Gearbox &box) {
     try {
         store_.add(box, &form_.Gear_Tables());
     } catch (const StoreError &e) {
-        error(qtext(e.what()));
+        error(qtext(e.message()));
         refreshOwn();
         return false;
     }
@@ -268,7 +268,7 @@ void ComparePage::startNewFile() {
                             .arg(QString::fromStdString(kept->string()))
                       : QStringLiteral("A new file is started.");
     } catch (const StoreError &e) {
-        error(qtext(e.what()));
+        error(qtext(e.message()));
     }
     refreshOwn();
     refresh();
@@ -303,7 +303,7 @@ void ComparePage::deleteOwn() {
     try {
         store_.remove(name.toStdString());
     } catch (const StoreError &e) {
-        error(qtext(e.what()));
+        error(qtext(e.message()));
     }
     refreshOwn();
     refresh();
