@@ -75,4 +75,7 @@ bool SplitTyre(const std::string &size, std::string &width, std::string &profile
 // The sort key named by its number (0 to 14) or its caption; -1 for none.
 int FindSortKey(std::string_view name);
 
+// Rows of texts in columns as wide as their widest text, two blanks apart.
+void PrintAligned(std::ostream &out, const std::vector<std::vector<std::string>> &rows);
+
 } // namespace drivolan

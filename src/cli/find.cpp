@@ -24,24 +24,6 @@ using namespace find;
 
 constexpr std::size_t kNearestByDefault = 10;
 
-void printAligned(std::ostream &out, const std::vector<std::vector<std::string>> &rows) {
-    std::vector<std::size_t> widths;
-    for (const auto &row : rows) {
-        widths.resize(std::max(widths.size(), row.size()));
-        for (std::size_t c = 0; c < row.size(); ++c)
-            widths[c] = std::max(widths[c], row[c].size());
-    }
-    for (const auto &row : rows) {
-        std::string line;
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            line += row[c];
-            if (c + 1 < row.size())
-                line.append(widths[c] - row[c].size() + 2, ' ');
-        }
-        out << line << '\n';
-    }
-}
-
 void csvLine(std::ostream &out, const std::vector<std::string> &fields) {
     for (std::size_t i = 0; i < fields.size(); ++i)
         out << (i ? "," : "") << CsvField(fields[i]);
@@ -164,7 +146,7 @@ int runRelatives(const FindOptions &options, std::ostream &out, std::ostream &er
                 rows.push_back({"   ", name(o.box),
                                 ScaledText(RoundInt(o.distance * 100), 2, sep) + " %",
                                 ListedText(*o.box)});
-            printAligned(out, rows);
+            PrintAligned(out, rows);
         }
     }
     if (options.format == "json")
@@ -303,7 +285,7 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
             for (const Column &c : columns)
                 rows.back().push_back(CellText(m, c, query, sep));
         }
-        printAligned(out, rows);
+        PrintAligned(out, rows);
     }
     return 0;
 }

@@ -24,8 +24,29 @@ std::string_view keyOf(const Entry &entry) {
     return entry.listEntry.substr(0, entry.listEntry.find(' '));
 }
 
+void printText(std::ostream &out, const TForm_Main &form) {
+    out << form.Label_Gearbox_Model << '\n' << form.Label_Lubricant_Capacity << "\n\n";
+    static constexpr const char *captions[] = {
+        "",         "Wheel Diameter", "Profile Height", "Tire Diameter",
+        "Circumf.", "Rolling Radius", "Tire Height",    "Rolling Circumf."};
+    std::vector<std::vector<std::string>> panel(
+        1, std::vector<std::string>(std::begin(captions), std::end(captions)));
+    const std::pair<const char *, const std::array<std::string, kTyreFigureCount> *> tyreRows[] = {
+        {"A", &form.tyreFields.a}, {"B", &form.tyreFields.b}, {"Diff.", &form.tyreFields.diff}};
+    for (const auto &[label, fields] : tyreRows) {
+        std::vector<std::string> line{label};
+        line.insert(line.end(), fields->begin(), fields->end());
+        panel.push_back(std::move(line));
+    }
+    PrintAligned(out, panel);
+    out << '\n';
+    PrintAligned(out, VisibleGridRows(form.G));
+}
+
+} // namespace
+
 // Rows of texts in columns as wide as their widest text, two blanks apart.
-void printAligned(std::ostream &out, const std::vector<std::vector<std::string>> &rows) {
+void PrintAligned(std::ostream &out, const std::vector<std::vector<std::string>> &rows) {
     std::vector<std::size_t> widths;
     for (const auto &row : rows) {
         widths.resize(std::max(widths.size(), row.size()));
@@ -43,27 +64,6 @@ void printAligned(std::ostream &out, const std::vector<std::vector<std::string>>
         out << line << '\n';
     }
 }
-
-void printText(std::ostream &out, const TForm_Main &form) {
-    out << form.Label_Gearbox_Model << '\n' << form.Label_Lubricant_Capacity << "\n\n";
-    static constexpr const char *captions[] = {
-        "",         "Wheel Diameter", "Profile Height", "Tire Diameter",
-        "Circumf.", "Rolling Radius", "Tire Height",    "Rolling Circumf."};
-    std::vector<std::vector<std::string>> panel(
-        1, std::vector<std::string>(std::begin(captions), std::end(captions)));
-    const std::pair<const char *, const std::array<std::string, kTyreFigureCount> *> tyreRows[] = {
-        {"A", &form.tyreFields.a}, {"B", &form.tyreFields.b}, {"Diff.", &form.tyreFields.diff}};
-    for (const auto &[label, fields] : tyreRows) {
-        std::vector<std::string> line{label};
-        line.insert(line.end(), fields->begin(), fields->end());
-        panel.push_back(std::move(line));
-    }
-    printAligned(out, panel);
-    out << '\n';
-    printAligned(out, VisibleGridRows(form.G));
-}
-
-} // namespace
 
 bool SplitTyre(const std::string &size, std::string &width, std::string &profile,
                std::string &wheel) {
