@@ -223,7 +223,7 @@ TEST_F(Compare, OwnGearboxMixesToothCountsAndDecimals) {
     const DriveFigures figures = MakeDriveFigures(ChartFrame(form), {box}, {100});
     const DriveGear &first = figures.tables.at(0).gears.at(0);
     // First gear read as its tooth counts, the final drive as a decimal.
-    const Num R = RatioValue(box.gears[0]) * Num{4.21L};
+    const Num R = RatioValue(box.gears[0]) * ReadNumber("4.21", '.');
     EXPECT_EQ(first.atRpmA,
               SpeedText(static_cast<Num>(SpeedTenths(3000, R, ChartFrame(form).circumferenceA)),
                         kKmh, '.'));
