@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/find.h"
 #include "cli/gearbox.h"
+#include "cli/perform.h"
 #include "core/events.h"
 #include "core/locale.h"
 #include "script/script.h"
@@ -71,6 +72,9 @@ struct Commands {
     CLI::App *find = nullptr;
     FindOptions findOptions;
     std::string findSeparator;
+    CLI::App *perform = nullptr;
+    CLI::App *rank = nullptr;
+    PerformOptions performOptions;
 };
 
 void addCommands(CLI::App &app, Commands &c) {
@@ -136,6 +140,9 @@ void addCommands(CLI::App &app, Commands &c) {
     c.find = AddFindCommand(app, c.findOptions);
     c.find->add_option("--decimal-separator", c.findSeparator, "Default: the user's locale")
         ->check(checkSeparator);
+
+    c.perform = AddPerformCommand(app, c.performOptions);
+    c.rank = AddRankCommand(app, c.performOptions);
 }
 
 // Names the word that is no command and lists the commands.
@@ -212,6 +219,10 @@ int RunCommandLine(int argc, char **argv, std::ostream &out, std::ostream &err) 
         c.chartOptions.show.separator = separatorFrom(c.chartSeparator, localeSeparator);
         return RunChart(c.chartOptions, out, err, WriteChartPicture);
     }
+    if (app.got_subcommand(c.perform))
+        return RunPerform(c.performOptions, out, err);
+    if (app.got_subcommand(c.rank))
+        return RunRank(c.performOptions, out, err);
     if (app.got_subcommand(c.find)) {
         c.findOptions.separator = separatorFrom(c.findSeparator, localeSeparator);
         return RunFind(c.findOptions, out, err);

@@ -6,6 +6,8 @@
 //   gearbox ...          the user's own gearboxes (cli/gearbox.h)
 //   replay [FILE]        a script of user actions, with JSON dumps of the state
 //   find [TEXT] [options] gearboxes by index, ratios or measured speeds (cli/find.cpp)
+//   perform GEARBOX...   acceleration, shift points and top speed for an engine and car
+//   rank --by FIGURE     the catalogue ranked by one of those figures (cli/perform.h)
 //
 // Every command's output is checked: when it cannot be written the program
 // says why and exits with status 1. A closed pipe ends it quietly.

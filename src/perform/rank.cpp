@@ -1,0 +1,217 @@
+#include "perform/rank.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <system_error>
+#include <thread>
+
+namespace drivolan::perform {
+namespace {
+
+constexpr double kToKmh = 3.6;
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char &c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+// Worth a thread of its own: a share of some tens of runs.
+constexpr std::size_t kRunsPerWorker = 32;
+// Gearboxes run together by one worker.
+constexpr std::size_t kRunsTogether = 4;
+
+} // namespace
+
+std::size_t Workers(std::size_t runs) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    (void)runs;
+    return 1;
+#else
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(runs / kRunsPerWorker, 1, std::min<std::size_t>(cores, 8));
+#endif
+}
+
+const std::vector<FigureInfo> &Figures() {
+    static const std::vector<FigureInfo> figures = {
+        {Figure::k0to100, "0-100", "t_0_100_s", "0-100 km/h", 2, false},
+        {Figure::k0to60mph, "0-60", "t_0_60mph_s", "0-60 mph", 2, false},
+        {Figure::k0to400m, "0-400m", "t_0_400m_s", "0-400 m", 2, false},
+        {Figure::k80to120in4th, "80-120-4th", "t_80_120_4th_s", "80-120 km/h in 4th", 2, false},
+        {Figure::k80to120in5th, "80-120-5th", "t_80_120_5th_s", "80-120 km/h in 5th", 2, false},
+        {Figure::kTopSpeed, "top-speed", "top_speed_kmh", "top speed", 1, true},
+        {Figure::kCruiseRpm, "cruise-rpm", "rpm_at_130_top", "rpm at 130 km/h in top", 0, false},
+    };
+    return figures;
+}
+
+const FigureInfo &Info(Figure figure) {
+    for (const FigureInfo &info : Figures())
+        if (info.figure == figure)
+            return info;
+    return Figures().front();
+}
+
+std::optional<Figure> FigureNamed(std::string_view name) {
+    for (const FigureInfo &info : Figures())
+        if (info.name == name)
+            return info.figure;
+    return std::nullopt;
+}
+
+std::optional<double> ExactValue(const Report &report, Figure figure) {
+    switch (figure) {
+    case Figure::k0to100:
+        return report.to100kmh;
+    case Figure::k0to60mph:
+        return report.to60mph;
+    case Figure::k0to400m:
+        return report.to400m;
+    case Figure::k80to120in4th:
+        return report.from80to120[0];
+    case Figure::k80to120in5th:
+        return report.from80to120[1];
+    case Figure::kTopSpeed:
+        return report.topSpeed * kToKmh;
+    case Figure::kCruiseRpm:
+        return report.rpmAt130;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> FigureValue(const Report &report, Figure figure) {
+    const auto exact = ExactValue(report, figure);
+    if (!exact)
+        return std::nullopt;
+    const double scale = std::pow(10.0, Info(figure).decimals);
+    return std::round(*exact * scale) / scale;
+}
+
+std::string FigureText(double value, int decimals) {
+    char buffer[64];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return error == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+std::string_view LimitName(SpeedLimit limit) {
+    return limit == SpeedLimit::kRedline ? "redline" : "power";
+}
+
+std::optional<Candidate> FromCatalogue(const find::Gearbox &box) {
+    if (box.gears == 0 || !box.hasFinal)
+        return std::nullopt;
+    Candidate c;
+    c.key = box.key;
+    c.group = box.group;
+    c.family = box.family;
+    c.box.name = box.key;
+    for (int g = 0; g < box.gears; ++g)
+        c.box.ratios.push_back(static_cast<double>(box.ratio[static_cast<std::size_t>(g)]));
+    c.box.finalDrive = static_cast<double>(box.finalRatio);
+    return c;
+}
+
+std::vector<Candidate> CatalogueCandidates(const find::GearboxIndex &index, std::string_view family,
+                                           int gears) {
+    std::vector<const find::Gearbox *> boxes;
+    std::map<std::string, int> rowsOfKey;
+    for (const find::Gearbox &box : index.gearboxes()) {
+        if (box.gears == 0 || !box.hasFinal)
+            continue;
+        boxes.push_back(&box);
+        ++rowsOfKey[box.normalized];
+    }
+    std::stable_sort(
+        boxes.begin(), boxes.end(),
+        [](const find::Gearbox *a, const find::Gearbox *b) { return a->keyRank < b->keyRank; });
+    std::vector<Candidate> out;
+    for (const find::Gearbox *box : boxes) {
+        auto c = FromCatalogue(*box);
+        // The index holds each table row of a family once, with every vehicle
+        // table that lists it; a key in two rows has other ratios in each.
+        if (rowsOfKey[box->normalized] > 1 && !box->group.empty())
+            c->box.name += " (" + box->group + ")";
+        else
+            c->group.clear();
+        out.push_back(std::move(*c));
+    }
+    return Filtered(std::move(out), family, gears);
+}
+
+std::vector<Candidate> Filtered(std::vector<Candidate> candidates, std::string_view family,
+                                int gears) {
+    const std::string code = upper(family);
+    std::erase_if(candidates, [&](const Candidate &c) {
+        return (!code.empty() && upper(c.family) != code) ||
+               (gears > 0 && static_cast<int>(c.box.ratios.size()) != gears);
+    });
+    return candidates;
+}
+
+std::vector<Ranked> Rank(const Model &model, std::vector<Candidate> candidates, Figure by) {
+    std::vector<Ranked> rows(candidates.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].candidate = std::move(candidates[i]);
+    // Each run is independent of the others: the rows are shared out among
+    // the processor's cores, every worker taking every n-th row.
+    // Each worker runs a few gearboxes together, their integrations taking
+    // turns (Model::runMany).
+    const auto work = [&](std::size_t first, std::size_t stride) {
+        std::vector<std::size_t> batch;
+        std::vector<GearSet> boxes;
+        for (std::size_t i = first; i < rows.size(); i += stride) {
+            batch.push_back(i);
+            boxes.push_back(rows[i].candidate.box);
+            if (boxes.size() < kRunsTogether && i + stride < rows.size())
+                continue;
+            std::vector<Outcome> outcomes = model.runMany(boxes);
+            for (std::size_t b = 0; b < batch.size(); ++b) {
+                rows[batch[b]].report = std::move(outcomes[b].report);
+                rows[batch[b]].problem = std::move(outcomes[b].problem);
+            }
+            batch.clear();
+            boxes.clear();
+        }
+    };
+    const std::size_t workers = Workers(rows.size());
+    std::vector<std::thread> threads;
+    for (std::size_t w = 1; w < workers; ++w) {
+        try {
+            threads.emplace_back(work, w, workers);
+        } catch (const std::system_error &) {
+            // No thread to be had: the rows of this worker are run below.
+            work(w, workers);
+        }
+    }
+    work(0, workers);
+    for (std::thread &thread : threads)
+        thread.join();
+    const bool higher = Info(by).higherIsBetter;
+    const auto place = [&](const Ranked &row) {
+        // 0: with the figure, 1: without it, 2: not taken.
+        if (!row.report)
+            return std::pair<int, double>{2, 0};
+        const auto value = FigureValue(*row.report, by);
+        if (!value)
+            return std::pair<int, double>{1, 0};
+        return std::pair<int, double>{0, higher ? -*value : *value};
+    };
+    std::vector<std::pair<std::pair<int, double>, std::size_t>> order;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        order.push_back({place(rows[i]), i});
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<Ranked> sorted;
+    sorted.reserve(rows.size());
+    for (const auto &entry : order)
+        sorted.push_back(std::move(rows[entry.second]));
+    return sorted;
+}
+
+} // namespace drivolan::perform
