@@ -9,6 +9,9 @@
 //   drivolan-cli/show_JB1_csv  the whole process `drivolan-cli show JB1 --format csv`
 //   Find/<kind>             one search of the finder over every index: a lookup
 //                           by a prefix, ratios, measured speeds, relatives
+//   Perform/one             the performance model's run of one gearbox (JB1 175,
+//                           a 55 kW engine in a 1000 kg car)
+//   Perform/rank_all        every catalogue index ranked for that engine and car
 // Every benchmark is repeated and reported by its median wall-clock time; a
 // summary at the end sets the worst median of each against its budget.
 #include <benchmark/benchmark.h>
@@ -26,6 +29,7 @@
 #include "core/events.h"
 #include "core/form.h"
 #include "find/search.h"
+#include "perform/rank.h"
 
 extern char **environ;
 
@@ -141,6 +145,41 @@ void FindSearch(benchmark::State &state) {
     }
 }
 
+// A typical engine (55 kW at 5500 rpm, 140 N m at 3000 rpm) in a 1000 kg car.
+perform::Model typicalModel() {
+    perform::Engine engine;
+    engine.torque = perform::StandardCurve(55, 5500, 140, 3000);
+    perform::Car car;
+    car.mass = 1000;
+    car.dragArea = 0.65;
+    car.rollingCircumference = perform::TyreCircumference("195", "50", "15");
+    return perform::Model(engine, car);
+}
+
+void PerformOne(benchmark::State &state) {
+    const perform::Model model = typicalModel();
+    perform::GearSet box;
+    for (const find::Gearbox &g : find::GearboxIndex::BuiltIn().gearboxes())
+        if (g.key == "JB1 175")
+            box = perform::FromCatalogue(g)->box;
+    for (auto _ : state) {
+        perform::Report report = model.run(box);
+        benchmark::DoNotOptimize(report.to100kmh);
+    }
+}
+
+void PerformRankAll(benchmark::State &state) {
+    const perform::Model model = typicalModel();
+    const std::vector<perform::Candidate> candidates =
+        perform::CatalogueCandidates(find::GearboxIndex::BuiltIn());
+    for (auto _ : state) {
+        std::vector<perform::Ranked> ranked =
+            perform::Rank(model, candidates, perform::Figure::k0to100);
+        benchmark::DoNotOptimize(ranked.data());
+    }
+    state.counters["gearboxes"] = static_cast<double>(candidates.size());
+}
+
 // The budget of each benchmark family, in milliseconds.
 struct Budget {
     const char *name;
@@ -153,6 +192,8 @@ constexpr Budget kBudgets[] = {
     {"FormCreate", 2.0, "start-up of the window state (FormCreate)"},
     {"drivolan-cli/show_JB1_csv", 20.0, "drivolan-cli show JB1 --format csv, whole process"},
     {"Find", 0.2, "finder over every index, worst of lookup, ratios, measured, relatives"},
+    {"Perform/one", 2.0, "performance model, one gearbox (JB1 175)"},
+    {"Perform/rank_all", 500.0, "performance model, every catalogue index ranked"},
 };
 
 void registerAll() {
@@ -172,6 +213,11 @@ void registerAll() {
         ->DenseRange(0, 3, 1)
         ->ArgName("kind")
         ->MinTime(0.05)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(kBudgets[5].name, PerformOne)->MinTime(0.05)->UseRealTime();
+    benchmark::RegisterBenchmark(kBudgets[6].name, PerformRankAll)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }
 

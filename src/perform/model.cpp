@@ -96,19 +96,35 @@ public:
     class Reader {
     public:
         Reader() = default;
-        explicit Reader(const Phase &phase) : pieces_(phase.pieces_.data()) {}
+        explicit Reader(const Phase &phase) : pieces_(phase.pieces_.data()) { take(0); }
         double operator()(double v) {
+            if (v > hi_ || v <= lo_)
+                find(v);
+            return c0_ + v * (c1_ + v * c2_);
+        }
+
+    private:
+        void find(double v) {
             while (v > pieces_[i_].hi)
                 ++i_;
             while (i_ > 0 && v <= pieces_[i_ - 1].hi)
                 --i_;
-            const Quadratic &q = pieces_[i_];
-            return q.c0 + v * (q.c1 + v * q.c2);
+            take(i_);
+        }
+        // The piece i, kept at hand.
+        void take(std::size_t i) {
+            i_ = i;
+            const Quadratic &q = pieces_[i];
+            lo_ = i > 0 ? pieces_[i - 1].hi : -kInfinity;
+            hi_ = q.hi;
+            c0_ = q.c0;
+            c1_ = q.c1;
+            c2_ = q.c2;
         }
 
-    private:
         const Quadratic *pieces_ = nullptr;
         std::size_t i_ = 0;
+        double lo_ = 0, hi_ = 0, c0_ = 0, c1_ = 0, c2_ = 0;
     };
 
 private:
