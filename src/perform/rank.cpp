@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <system_error>
 #include <thread>
@@ -180,18 +181,30 @@ std::vector<Ranked> Rank(const Model &model, std::vector<Candidate> candidates, 
         }
     };
     const std::size_t workers = Workers(rows.size());
+    // A failure in a worker (no memory) is thrown again here, once all have
+    // ended.
+    std::vector<std::exception_ptr> failures(workers);
+    const auto guarded = [&](std::size_t w) {
+        try {
+            work(w, workers);
+        } catch (...) {
+            failures[w] = std::current_exception();
+        }
+    };
     std::vector<std::thread> threads;
     for (std::size_t w = 1; w < workers; ++w) {
         try {
-            threads.emplace_back(work, w, workers);
+            threads.emplace_back(guarded, w);
         } catch (const std::system_error &) {
-            // No thread to be had: the rows of this worker are run below.
-            work(w, workers);
+            guarded(w); // no thread to be had: its rows are run here
         }
     }
-    work(0, workers);
+    guarded(0);
     for (std::thread &thread : threads)
         thread.join();
+    for (const std::exception_ptr &failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
     const bool higher = Info(by).higherIsBetter;
     const auto place = [&](const Ranked &row) {
         // 0: with the figure, 1: without it, 2: not taken.
