@@ -4,7 +4,6 @@
 #include "cli/perform.h"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -35,13 +34,7 @@ struct Unit {
 };
 
 double readNumber(const std::string &option, const std::string &text) {
-    double value = 0;
-    const char *first = text.data();
-    const char *last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (text.empty() || error != std::errc() || end != last || !std::isfinite(value))
-        throw InputError(option + ": '" + text + "' is not a number (write it with a full stop)");
-    return value;
+    return ReadDecimal(text, option);
 }
 
 std::optional<double> optionalNumber(const std::string &option, const std::string &text) {

@@ -1,7 +1,6 @@
 #include "perform/model.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -18,10 +17,14 @@ constexpr double kMph = 1.609344 / 3.6;      // m/s per mph
 constexpr double kTimeLimit = 300;           // s of simulated time for a run
 constexpr double kResistanceStep = 5 * kKmh; // the spacing of the resistance curve
 
+// A number for a message: as few decimals as it needs, up to nine.
 std::string number(double x) {
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, x);
-    return error == std::errc() ? std::string(buffer, end) : std::string("?");
+    for (int decimals = 0; decimals < 9; ++decimals) {
+        const double scale = std::pow(10.0, decimals);
+        if (std::abs(std::round(x * scale) / scale - x) <= std::abs(x) * 1e-12)
+            return DecimalText(x, decimals);
+    }
+    return DecimalText(x, 9);
 }
 
 // A straight piece of a gear's wheel force: F = p + q v for lo <= v <= hi.
@@ -397,6 +400,39 @@ std::optional<double> highestBalance(double lo, double hi, double p, double q, d
 
 } // namespace
 
+double ReadDecimal(const std::string &text, const std::string &what) {
+    double value = std::numeric_limits<double>::quiet_NaN();
+    try {
+        value = static_cast<double>(ReadNumber(text, '.'));
+    } catch (const NumberError &) {
+    }
+    if (!std::isfinite(value))
+        throw InputError(what + ": '" + text + "' is not a number (write it with a full stop)");
+    return value;
+}
+
+std::string DecimalText(double value, int decimals) {
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value > 0 ? "inf" : "-inf";
+    decimals = std::clamp(decimals, 0, 15);
+    const double scaled = std::round(value * std::pow(10.0, decimals));
+    if (std::abs(scaled) >= 1e18) {
+        // Far beyond any figure of the model: a power of ten after six decimals.
+        const int exponent = static_cast<int>(std::floor(std::log10(std::abs(value))));
+        return DecimalText(value / std::pow(10.0, exponent), 6) + "e" + std::to_string(exponent);
+    }
+    const long long whole = std::llround(scaled);
+    std::string digits = std::to_string(whole < 0 ? -whole : whole);
+    if (decimals > 0) {
+        if (digits.size() <= static_cast<std::size_t>(decimals))
+            digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+        digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
+    }
+    return whole < 0 ? "-" + digits : digits;
+}
+
 double TyreCircumference(const std::string &width, const std::string &profile,
                          const std::string &wheel) {
     double hundredths = 0;
@@ -419,10 +455,12 @@ std::vector<TorquePoint> ParseTorque(const std::string &text) {
                          "1000:300,3500:450,6500:370");
     std::size_t start = 0;
     const auto read = [](std::string_view item, std::string_view part, double &out) {
-        const char *first = part.data();
-        const char *last = part.data() + part.size();
-        const auto [end, error] = std::from_chars(first, last, out);
-        if (part.empty() || error != std::errc() || end != last || !std::isfinite(out))
+        try {
+            out = static_cast<double>(ReadNumber(part, '.'));
+        } catch (const NumberError &) {
+            out = std::numeric_limits<double>::quiet_NaN();
+        }
+        if (!std::isfinite(out))
             throw InputError("the torque point '" + std::string(item) +
                              "' is not RPM:NM (two numbers, such as 3500:450)");
     };

@@ -74,6 +74,14 @@ struct GearSet {
     double finalDrive = 0;
 };
 
+// A number written with a full stop, read by the catalogue's rules for number
+// texts; throws InputError naming `what` for a text that is not one.
+double ReadDecimal(const std::string &text, const std::string &what);
+
+// A number with a fixed count of decimals and a full stop ("10.50"), in any
+// locale.
+std::string DecimalText(double value, int decimals);
+
 // The rolling circumference in metres of a tyre W/P R, as the tyre panel
 // works it out (in whole hundredths of a centimetre). Throws InputError.
 double TyreCircumference(const std::string &width, const std::string &profile,

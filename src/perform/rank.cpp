@@ -1,7 +1,6 @@
 #include "perform/rank.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -94,10 +93,7 @@ std::optional<double> FigureValue(const Report &report, Figure figure) {
 }
 
 std::string FigureText(double value, int decimals) {
-    char buffer[64];
-    const auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return error == std::errc() ? std::string(buffer, end) : std::string();
+    return DecimalText(value, decimals);
 }
 
 std::string_view LimitName(SpeedLimit limit) {

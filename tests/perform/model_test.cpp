@@ -250,5 +250,17 @@ TEST(Model, StandardCurveKeepsBothPeaks) {
     }
 }
 
+// Figures are written with a full stop and their decimals in any locale.
+TEST(Model, WritesFiguresWithTheirDecimals) {
+    EXPECT_EQ(DecimalText(10.5, 2), "10.50");
+    EXPECT_EQ(DecimalText(0.049, 1), "0.0");
+    EXPECT_EQ(DecimalText(-0.04, 1), "0.0");
+    EXPECT_EQ(DecimalText(-3.456, 2), "-3.46");
+    EXPECT_EQ(DecimalText(6049.5, 0), "6050");
+    EXPECT_EQ(ReadDecimal("1741", "--mass"), 1741);
+    EXPECT_EQ(ReadDecimal("0.36", "--cd"), 0.36);
+    EXPECT_THROW(ReadDecimal("0,36", "--cd"), InputError);
+}
+
 } // namespace
 } // namespace drivolan::perform
