@@ -30,6 +30,7 @@ constexpr std::size_t kRunsTogether = 4;
 std::size_t Workers(std::size_t runs) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     (void)runs;
+    (void)kRunsPerWorker;
     return 1;
 #else
     const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
