@@ -156,17 +156,31 @@ std::vector<Ranked> Rank(const Model &model, std::vector<Candidate> candidates, 
     std::vector<Ranked> rows(candidates.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i].candidate = std::move(candidates[i]);
-    // Each run is independent of the others: the rows are shared out among
-    // the processor's cores, every worker taking every n-th row.
-    // Each worker runs a few gearboxes together, their integrations taking
-    // turns (Model::runMany).
+    // Gearboxes with the same ratios and final drive (many indexes differ only
+    // in what the ratios are written with, or in nothing the model sees) give
+    // the same figures: each set of ratios is run once.
+    std::map<std::vector<double>, std::size_t> firstOfSet;
+    std::vector<std::size_t> runs, sameAs(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::vector<double> key = rows[i].candidate.box.ratios;
+        key.push_back(rows[i].candidate.box.finalDrive);
+        const auto [at, added] = firstOfSet.emplace(std::move(key), i);
+        sameAs[i] = at->second;
+        if (added)
+            runs.push_back(i);
+    }
+    // Each run is independent of the others: the runs are shared out among
+    // the processor's cores, every worker taking every n-th one, and each
+    // worker runs a few gearboxes together, their integrations taking turns
+    // (Model::runMany).
     const auto work = [&](std::size_t first, std::size_t stride) {
         std::vector<std::size_t> batch;
         std::vector<GearSet> boxes;
-        for (std::size_t i = first; i < rows.size(); i += stride) {
+        for (std::size_t r = first; r < runs.size(); r += stride) {
+            const std::size_t i = runs[r];
             batch.push_back(i);
             boxes.push_back(rows[i].candidate.box);
-            if (boxes.size() < kRunsTogether && i + stride < rows.size())
+            if (boxes.size() < kRunsTogether && r + stride < runs.size())
                 continue;
             std::vector<Outcome> outcomes = model.runMany(boxes);
             for (std::size_t b = 0; b < batch.size(); ++b) {
@@ -177,7 +191,7 @@ std::vector<Ranked> Rank(const Model &model, std::vector<Candidate> candidates, 
             boxes.clear();
         }
     };
-    const std::size_t workers = Workers(rows.size());
+    const std::size_t workers = Workers(runs.size());
     // A failure in a worker (no memory) is thrown again here, once all have
     // ended.
     std::vector<std::exception_ptr> failures(workers);
@@ -202,6 +216,22 @@ std::vector<Ranked> Rank(const Model &model, std::vector<Candidate> candidates, 
     for (const std::exception_ptr &failure : failures)
         if (failure)
             std::rethrow_exception(failure);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Ranked &first = rows[sameAs[i]];
+        if (sameAs[i] == i)
+            continue;
+        if (first.report) {
+            rows[i].report = first.report;
+            rows[i].report->box = rows[i].candidate.box;
+        } else {
+            // The reason names the gearbox: its own run gives its own.
+            try {
+                rows[i].report = model.run(rows[i].candidate.box);
+            } catch (const InputError &e) {
+                rows[i].problem = e.message();
+            }
+        }
+    }
     const bool higher = Info(by).higherIsBetter;
     const auto place = [&](const Ranked &row) {
         // 0: with the figure, 1: without it, 2: not taken.

@@ -78,6 +78,8 @@ TEST(Rank, OrdersByEachFigureBestFirst) {
         for (const Ranked &row : ranked) {
             ownSeen = ownSeen || row.candidate.own;
             ASSERT_TRUE(row.report) << row.candidate.box.name << ": " << row.problem;
+            // Gearboxes of one set of ratios are run once; each keeps its name.
+            EXPECT_EQ(row.report->box.name, row.candidate.box.name);
             const auto value = FigureValue(*row.report, info.figure);
             if (!value) {
                 without = true;
