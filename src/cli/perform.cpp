@@ -418,6 +418,136 @@ void writeJson(const Model &model, const std::string &tyre, const std::vector<Ca
     out << DumpLine(j) << '\n';
 }
 
+void writeRankJson(const Model &model, const std::string &tyre, const std::vector<Ranked> &ranked,
+                   std::size_t total, const FigureInfo &info, Unit unit, std::ostream &out) {
+    ordered_json j = modelJson(model, tyre, unit);
+    j["by"] = info.name;
+    j["by_key"] = info.key;
+    j["count"] = total;
+    ordered_json list = ordered_json::array();
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        const Ranked &row = ranked[i];
+        ordered_json g;
+        if (row.report) {
+            g = figuresJson(row.candidate, *row.report, unit);
+        } else {
+            g["gearbox"] = row.candidate.box.name;
+            g["kind"] = kindOf(row.candidate);
+            g["problem"] = row.problem;
+        }
+        ordered_json entry{{"rank", i + 1}};
+        entry.update(g);
+        list.push_back(std::move(entry));
+    }
+    j["gearboxes"] = std::move(list);
+    out << DumpLine(j) << '\n';
+}
+
+void writeRankCsv(const std::vector<Ranked> &ranked, Unit unit, std::ostream &out) {
+    std::vector<std::string> header{"rank", "gearbox", "kind", "gears", "final"};
+    for (const FigureInfo &f : Figures()) {
+        if (f.figure == Figure::k0to60mph && !unit.mph)
+            continue;
+        header.push_back(std::string(f.key));
+        if (f.figure == Figure::kTopSpeed)
+            for (const char *extra : {"top_speed_limit", "top_speed_gear"})
+                header.push_back(extra);
+    }
+    header.push_back("upshift_rpm");
+    header.push_back("problem");
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        const Ranked &row = ranked[i];
+        const Candidate &c = row.candidate;
+        std::vector<std::string> line{std::to_string(i + 1), c.box.name, std::string(kindOf(c)),
+                                      std::to_string(c.box.ratios.size()),
+                                      FigureText(c.box.finalDrive, 3)};
+        for (const FigureInfo &f : Figures()) {
+            if (f.figure == Figure::k0to60mph && !unit.mph)
+                continue;
+            const auto value = row.report ? FigureValue(*row.report, f.figure) : std::nullopt;
+            line.push_back(value ? FigureText(*value, f.decimals) : "");
+            if (f.figure == Figure::kTopSpeed) {
+                line.push_back(row.report ? std::string(LimitName(row.report->topSpeedLimit)) : "");
+                line.push_back(row.report ? std::to_string(row.report->topSpeedGear) : "");
+            }
+        }
+        std::string shifts;
+        if (row.report)
+            for (const Upshift &s : row.report->upshifts)
+                shifts += (shifts.empty() ? "" : " ") + FigureText(std::round(s.rpm), 0);
+        line.push_back(shifts);
+        line.push_back(row.problem);
+        rows.push_back(std::move(line));
+    }
+    csvLine(out, header);
+    for (const auto &line : rows)
+        csvLine(out, line);
+}
+
+void writeRankText(const Model &model, const std::string &tyre, const std::vector<Ranked> &ranked,
+                   std::size_t total, const FigureInfo &info, Unit unit, std::ostream &out) {
+    out << "ranked by " << info.label << ", best first: " << total
+        << (total == 1 ? " gearbox" : " gearboxes");
+    if (ranked.size() < total)
+        out << ", the first " << ranked.size() << " shown";
+    out << "\nengine " << FigureText(model.idle(), 0) << " to " << FigureText(model.redline(), 0)
+        << " rpm; car " << FigureText(model.car().mass, 0) << " kg, CdA "
+        << FigureText(model.car().dragArea, 3) << " m2, tyre " << tyre << "\n\n";
+    // The text table: the figure ranked by first, the rest beside it.
+    std::vector<std::string> titles{"#", "gearbox", "gears", "final"};
+    const auto label = [](const FigureInfo &f) {
+        switch (f.figure) {
+        case Figure::k0to100:
+            return std::string("0-100");
+        case Figure::k0to60mph:
+            return std::string("0-60mph");
+        case Figure::k0to400m:
+            return std::string("0-400m");
+        case Figure::k80to120in4th:
+            return std::string("80-120/4th");
+        case Figure::k80to120in5th:
+            return std::string("80-120/5th");
+        case Figure::kTopSpeed:
+            return std::string("top");
+        case Figure::kCruiseRpm:
+            return std::string("rpm@130");
+        }
+        return std::string();
+    };
+    std::vector<const FigureInfo *> order{&info};
+    for (const FigureInfo &f : Figures())
+        if (f.figure != info.figure && (unit.mph || f.figure != Figure::k0to60mph))
+            order.push_back(&f);
+    for (const FigureInfo *f : order)
+        titles.push_back(label(*f) +
+                         (f->figure == Figure::kTopSpeed ? std::string(" ") + unit.name() : ""));
+    std::vector<std::vector<std::string>> table{titles};
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        const Ranked &row = ranked[i];
+        const Candidate &c = row.candidate;
+        std::vector<std::string> line{std::to_string(i + 1), c.box.name + (c.own ? " (own)" : ""),
+                                      std::to_string(c.box.ratios.size()),
+                                      FigureText(c.box.finalDrive, 3)};
+        if (!row.report) {
+            line.push_back("not taken: " + row.problem);
+            table.push_back(std::move(line));
+            continue;
+        }
+        const Shown s = shown(*row.report, unit);
+        for (const FigureInfo *f : order) {
+            if (f->figure == Figure::kTopSpeed) {
+                line.push_back(FigureText(s.top, 1) + " (" + gearName(row.report->topSpeedGear) +
+                               ", " + std::string(LimitName(row.report->topSpeedLimit)) + ")");
+            } else {
+                line.push_back(text(FigureValue(*row.report, f->figure), f->decimals));
+            }
+        }
+        table.push_back(std::move(line));
+    }
+    PrintAligned(out, table);
+}
+
 int failed(std::string_view command, const std::string &message, std::ostream &err) {
     err << "drivolan-cli " << command << ": " << message << '\n';
     return 2;
@@ -598,135 +728,12 @@ int RunRank(const PerformOptions &o, std::ostream &out, std::ostream &err) {
             ranked.resize(static_cast<std::size_t>(o.limit));
         const FigureInfo &info = Info(*by);
 
-        if (o.format == "json") {
-            ordered_json j = modelJson(model, tyre, unit);
-            j["by"] = info.name;
-            j["by_key"] = info.key;
-            j["count"] = total;
-            ordered_json list = ordered_json::array();
-            for (std::size_t i = 0; i < ranked.size(); ++i) {
-                const Ranked &row = ranked[i];
-                ordered_json g;
-                if (row.report) {
-                    g = figuresJson(row.candidate, *row.report, unit);
-                } else {
-                    g["gearbox"] = row.candidate.box.name;
-                    g["kind"] = kindOf(row.candidate);
-                    g["problem"] = row.problem;
-                }
-                ordered_json entry{{"rank", i + 1}};
-                entry.update(g);
-                list.push_back(std::move(entry));
-            }
-            j["gearboxes"] = std::move(list);
-            out << DumpLine(j) << '\n';
-            return 0;
-        }
-        std::vector<std::string> header{"rank", "gearbox", "kind", "gears", "final"};
-        for (const FigureInfo &f : Figures()) {
-            if (f.figure == Figure::k0to60mph && !unit.mph)
-                continue;
-            header.push_back(std::string(f.key));
-            if (f.figure == Figure::kTopSpeed)
-                for (const char *extra : {"top_speed_limit", "top_speed_gear"})
-                    header.push_back(extra);
-        }
-        header.push_back("upshift_rpm");
-        header.push_back("problem");
-        std::vector<std::vector<std::string>> rows;
-        for (std::size_t i = 0; i < ranked.size(); ++i) {
-            const Ranked &row = ranked[i];
-            const Candidate &c = row.candidate;
-            std::vector<std::string> line{std::to_string(i + 1), c.box.name, std::string(kindOf(c)),
-                                          std::to_string(c.box.ratios.size()),
-                                          FigureText(c.box.finalDrive, 3)};
-            for (const FigureInfo &f : Figures()) {
-                if (f.figure == Figure::k0to60mph && !unit.mph)
-                    continue;
-                const auto value = row.report ? FigureValue(*row.report, f.figure) : std::nullopt;
-                line.push_back(value               ? FigureText(*value, f.decimals)
-                               : o.format == "csv" ? ""
-                                                   : "-");
-                if (f.figure == Figure::kTopSpeed) {
-                    line.push_back(row.report ? std::string(LimitName(row.report->topSpeedLimit))
-                                              : "");
-                    line.push_back(row.report ? std::to_string(row.report->topSpeedGear) : "");
-                }
-            }
-            std::string shifts;
-            if (row.report)
-                for (const Upshift &s : row.report->upshifts)
-                    shifts += (shifts.empty() ? "" : " ") + FigureText(std::round(s.rpm), 0);
-            line.push_back(shifts);
-            line.push_back(row.problem);
-            rows.push_back(std::move(line));
-        }
-        if (o.format == "csv") {
-            csvLine(out, header);
-            for (const auto &line : rows)
-                csvLine(out, line);
-            return 0;
-        }
-        out << "ranked by " << info.label << ", best first: " << total
-            << (total == 1 ? " gearbox" : " gearboxes");
-        if (ranked.size() < total)
-            out << ", the first " << ranked.size() << " shown";
-        out << "\nengine " << FigureText(model.idle(), 0) << " to "
-            << FigureText(model.redline(), 0) << " rpm; car " << FigureText(model.car().mass, 0)
-            << " kg, CdA " << FigureText(model.car().dragArea, 3) << " m2, tyre " << tyre << "\n\n";
-        // The text table: the figure ranked by first, the rest beside it.
-        std::vector<std::string> titles{"#", "gearbox", "gears", "final"};
-        const auto label = [](const FigureInfo &f) {
-            switch (f.figure) {
-            case Figure::k0to100:
-                return std::string("0-100");
-            case Figure::k0to60mph:
-                return std::string("0-60mph");
-            case Figure::k0to400m:
-                return std::string("0-400m");
-            case Figure::k80to120in4th:
-                return std::string("80-120/4th");
-            case Figure::k80to120in5th:
-                return std::string("80-120/5th");
-            case Figure::kTopSpeed:
-                return std::string("top");
-            case Figure::kCruiseRpm:
-                return std::string("rpm@130");
-            }
-            return std::string();
-        };
-        std::vector<const FigureInfo *> order{&info};
-        for (const FigureInfo &f : Figures())
-            if (f.figure != info.figure && (unit.mph || f.figure != Figure::k0to60mph))
-                order.push_back(&f);
-        for (const FigureInfo *f : order)
-            titles.push_back(
-                label(*f) + (f->figure == Figure::kTopSpeed ? std::string(" ") + unit.name() : ""));
-        std::vector<std::vector<std::string>> table{titles};
-        for (std::size_t i = 0; i < ranked.size(); ++i) {
-            const Ranked &row = ranked[i];
-            const Candidate &c = row.candidate;
-            std::vector<std::string> line{
-                std::to_string(i + 1), c.box.name + (c.own ? " (own)" : ""),
-                std::to_string(c.box.ratios.size()), FigureText(c.box.finalDrive, 3)};
-            if (!row.report) {
-                line.push_back("not taken: " + row.problem);
-                table.push_back(std::move(line));
-                continue;
-            }
-            const Shown s = shown(*row.report, unit);
-            for (const FigureInfo *f : order) {
-                if (f->figure == Figure::kTopSpeed) {
-                    line.push_back(FigureText(s.top, 1) + " (" +
-                                   gearName(row.report->topSpeedGear) + ", " +
-                                   std::string(LimitName(row.report->topSpeedLimit)) + ")");
-                } else {
-                    line.push_back(text(FigureValue(*row.report, f->figure), f->decimals));
-                }
-            }
-            table.push_back(std::move(line));
-        }
-        PrintAligned(out, table);
+        if (o.format == "json")
+            writeRankJson(model, tyre, ranked, total, info, unit, out);
+        else if (o.format == "csv")
+            writeRankCsv(ranked, unit, out);
+        else
+            writeRankText(model, tyre, ranked, total, info, unit, out);
     } catch (const InputError &e) {
         return failed("rank", e.message(), err);
     }
