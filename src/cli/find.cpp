@@ -14,6 +14,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "find/identify.h"
 #include "find/results.h"
 #include "script/dump.h"
 
@@ -172,8 +173,18 @@ CLI::App *AddFindCommand(CLI::App &app, FindOptions &o) {
     cmd->add_option("--tyre", o.tyre, "The tyre of the measurements: 195/50R15");
     cmd->add_option("--speed", o.speed, "The unit of the measured speeds: km/h, m/s or mph")
         ->capture_default_str();
-    cmd->add_option("--tolerance", o.tolerance,
-                    "Per cent; 1 for ratios, 3 with measurements unless given");
+    cmd->add_option("--speed-source", o.speedSource,
+                    "Where the measured road speeds come from: gps (default) or speedometer");
+    cmd->add_option("--speed-error", o.speedError,
+                    "Per cent: GPS, how far each road speed may be off (1); speedometer, how "
+                    "far it may read high (10)");
+    cmd->add_option("--rpm-step", o.rpmStep,
+                    "The step the engine speeds were read to, in rpm; by default the coarsest "
+                    "of 100, 50, 10 and 1 that all engine speeds given are multiples of");
+    cmd->add_option("--rpm-error", o.rpmError, "Per cent the tachometer may be off (3)");
+    cmd->add_flag("--tyre-wear", o.tyreWear,
+                  "The tyre's rolling circumference may be up to 2 % off its size");
+    cmd->add_option("--tolerance", o.tolerance, "Per cent for the ratios given; 1 unless given");
     cmd->add_option("--gears", o.gears, "Only gearboxes with this many gears");
     cmd->add_option("--family", o.family, "Only this family: JB3");
     cmd->add_option("--relatives", o.relatives,
@@ -214,6 +225,16 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
             for (const std::string &m : options.measured)
                 query.measurements.push_back(ReadMeasurement(m, sep));
         }
+        Uncertainty &u = query.uncertainty;
+        if (!options.speedSource.empty())
+            u.source = ReadSpeedSource(options.speedSource);
+        if (!options.speedError.empty())
+            u.speedError = ReadInstrumentError(options.speedError, "a road speed error", sep);
+        if (!options.rpmStep.empty())
+            u.rpmStep = ReadRpmStep(options.rpmStep, sep);
+        if (!options.rpmError.empty())
+            u.rpmError = ReadInstrumentError(options.rpmError, "a tachometer error", sep);
+        u.tyreWear = options.tyreWear;
         if (!options.tolerance.empty())
             query.tolerance = ReadTolerance(options.tolerance, sep);
         if (!options.gears.empty())
@@ -233,8 +254,14 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
     }
 
     std::vector<Match> matches = Search(index, query);
+    const bool measured = !query.measurements.empty();
     if (matches.empty())
-        return noMatch(err, "no gearbox matches");
+        return noMatch(err, measured ? "no gearbox fits the readings" : "no gearbox matches");
+    // The reading that would tell the leading candidates apart, before the
+    // list is cut to the limit.
+    if (const auto next = SuggestReading(matches, query))
+        err << NextReadingText(*next, query, sep) << '\n';
+    const std::size_t found = matches.size();
     if (options.limit > 0 && matches.size() > static_cast<std::size_t>(options.limit))
         matches.resize(static_cast<std::size_t>(options.limit));
     const std::vector<Column> columns = ResultColumns(query);
@@ -262,7 +289,17 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
                         c.kind == Column::kMeasuredError || c.kind == Column::kOverall)
                         errors[c.header] = CellText(m, c, query, sep);
                 record["figures"] = std::move(errors);
-                record["worst_error_percent"] = ScaledText(RoundInt(m.worst * 100), 2, sep);
+                if (measured) {
+                    nlohmann::ordered_json equals = nlohmann::ordered_json::array();
+                    for (const Gearbox *other : m.equals)
+                        equals.push_back({{"index", other->key}, {"group", other->group}});
+                    record["same_by_readings"] = std::move(equals);
+                    record["score"] = CellText(m, {Column::kScore, 0, 0, {}}, query, sep);
+                    record["likelihood_percent"] =
+                        CellText(m, {Column::kLikelihood, 0, 0, {}}, query, sep);
+                } else {
+                    record["worst_error_percent"] = ScaledText(RoundInt(m.worst * 100), 2, sep);
+                }
             }
             results.push_back(std::move(record));
         }
@@ -274,18 +311,39 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
         for (const Measurement &m : query.measurements)
             out << "measured " << MeasurementText(m, query.unit, sep) << " on " << query.tyre
                 << '\n';
-        out << "tolerance " << NumberText(query.effectiveTolerance(), sep) << " %, "
-            << matches.size() << (matches.size() == 1 ? " gearbox" : " gearboxes")
-            << ", best first\n";
+        if (measured) {
+            out << UncertaintyText(query, sep) << '\n';
+            if (!query.figures.empty())
+                out << "ratios within " << NumberText(query.effectiveTolerance(), sep) << " %, ";
+            out << found << (found == 1 ? " candidate" : " candidates") << ", most likely first";
+            if (found > matches.size())
+                out << ", the first " << matches.size() << " shown";
+            out << '\n';
+        } else {
+            out << "tolerance " << NumberText(query.effectiveTolerance(), sep) << " %, "
+                << matches.size() << (matches.size() == 1 ? " gearbox" : " gearboxes")
+                << ", best first\n";
+        }
+        // A candidate of several gearboxes shows its first key and how many
+        // more in the table, and all of them below it.
+        const auto shortIndex = [](const Match &m) {
+            return m.equals.empty() ? m.box->key
+                                    : m.box->key + " +" + std::to_string(m.equals.size());
+        };
         std::vector<std::vector<std::string>> rows(1);
         for (const Column &c : columns)
             rows[0].push_back(c.header);
         for (const Match &m : matches) {
             rows.emplace_back();
             for (const Column &c : columns)
-                rows.back().push_back(CellText(m, c, query, sep));
+                rows.back().push_back(c.kind == Column::kIndex ? shortIndex(m)
+                                                               : CellText(m, c, query, sep));
         }
         PrintAligned(out, rows);
+        for (const Match &m : matches)
+            if (!m.equals.empty())
+                out << shortIndex(m) << ": " << CellText(m, columns.front(), query, sep)
+                    << " (the same overall ratios in the measured gears)\n";
     }
     return 0;
 }

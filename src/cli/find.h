@@ -19,6 +19,10 @@ struct FindOptions {
     std::string tyre;                  // "195/50R15"
     std::string speed = "km/h";
     std::string tolerance, gears, family;
+    // How the readings were taken: "gps" or "speedometer", per cent, rpm,
+    // per cent, and whether the tyre may be worn.
+    std::string speedSource, speedError, rpmStep, rpmError;
+    bool tyreWear = false;
     std::string relatives; // an index key
     std::string format = "text";
     int limit = 0; // 0: every result

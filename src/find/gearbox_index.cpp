@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -82,6 +83,7 @@ Gearbox makeGearbox(const RowCells &row, std::string key, std::string group) {
         box.ratio[g] = Divide(g1, g2);
         box.absolute[g] = Divide(box.ratio[g] * f.first, f.second);
         box.reduction[g] = box.ratio[g] * box.finalRatio;
+        box.logReduction[g] = std::log(static_cast<double>(box.reduction[g]));
         box.ratioText[g] = decimals(box.ratio[g], 3);
         box.absoluteText[g] = decimals(box.absolute[g], 2);
         box.gears = g + 1;

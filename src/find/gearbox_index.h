@@ -53,6 +53,7 @@ struct Gearbox {
     Num finalRatio = 0;                     // f1 / f2
     std::array<Num, kMaxGears> absolute{};  // ((g1 / g2) x f1) / f2, as the absolute ratio column
     std::array<Num, kMaxGears> reduction{}; // (g1 / g2) x (f1 / f2), as the speed columns
+    std::array<double, kMaxGears> logReduction{}; // ln of the reduction, for scoring readings
     // The grid's texts with a full stop: ratios to three decimals, absolute
     // ratios to two.
     std::array<std::string, kMaxGears> ratioText, absoluteText;

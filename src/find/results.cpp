@@ -48,8 +48,12 @@ std::vector<Column> ResultColumns(const Query &query) {
                            gear + " " + std::string(UnitName(query.unit)) + " at " + m.rpmText});
         columns.push_back({Column::kMeasuredError, m.gear, item, gear + " speed error %"});
     }
-    if (!query.figures.empty() || !query.measurements.empty())
+    if (!query.measurements.empty()) {
+        columns.push_back({Column::kScore, 0, 0, "Score"});
+        columns.push_back({Column::kLikelihood, 0, 0, "Likelihood %"});
+    } else if (!query.figures.empty()) {
         columns.push_back({Column::kWorst, 0, 0, "Worst error %"});
+    }
     columns.push_back({Column::kListed, 0, 0, "Listed in"});
     return columns;
 }
@@ -79,8 +83,87 @@ std::string ListedText(const Gearbox &box) {
     return text;
 }
 
+namespace {
+
+// The distinct texts of a cell over the gearboxes of a candidate, joined.
+template <typename Text>
+std::string eachOnce(const Match &match, const Text &text, std::string_view joint) {
+    std::vector<std::string> seen;
+    for (const Gearbox *box : match.members()) {
+        std::string t = text(*box);
+        if (!t.empty() && std::find(seen.begin(), seen.end(), t) == seen.end())
+            seen.push_back(std::move(t));
+    }
+    std::string out;
+    for (const std::string &t : seen)
+        out += (out.empty() ? "" : std::string(joint)) + t;
+    return out;
+}
+
+// The tables that list any gearbox of a candidate, each once.
+std::string listedOnce(const Match &match) {
+    std::vector<std::string> seen;
+    for (const Gearbox *box : match.members()) {
+        const std::string text = ListedText(*box);
+        for (std::size_t start = 0; start < text.size();) {
+            std::size_t end = text.find(", ", start);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string item = text.substr(start, end - start);
+            if (std::find(seen.begin(), seen.end(), item) == seen.end())
+                seen.push_back(std::move(item));
+            start = end + 2;
+        }
+    }
+    std::string out;
+    for (const std::string &t : seen)
+        out += (out.empty() ? "" : ", ") + t;
+    return out;
+}
+
+} // namespace
+
 std::string CellText(const Match &match, const Column &column, const Query &query, char separator) {
     const Gearbox &box = *match.box;
+    if (!match.equals.empty()) {
+        switch (column.kind) {
+        case Column::kIndex:
+            return eachOnce(
+                match, [](const Gearbox &b) { return b.key; }, ", ");
+        case Column::kGroup:
+            return eachOnce(
+                match, [](const Gearbox &b) { return b.group; }, ", ");
+        case Column::kGears:
+            return eachOnce(
+                match,
+                [](const Gearbox &b) {
+                    return b.gears > 0 ? std::to_string(b.gears) : std::string();
+                },
+                " / ");
+        case Column::kRatio:
+            return eachOnce(
+                match,
+                [&](const Gearbox &b) {
+                    return WithSeparator(b.ratioText[column.gear - 1], separator);
+                },
+                " / ");
+        case Column::kFinal:
+            return eachOnce(
+                match, [&](const Gearbox &b) { return WithSeparator(b.finalText, separator); },
+                " / ");
+        case Column::kOverall:
+            return eachOnce(
+                match,
+                [&](const Gearbox &b) {
+                    return WithSeparator(b.absoluteText[column.gear - 1], separator);
+                },
+                " / ");
+        case Column::kListed:
+            return listedOnce(match);
+        default:
+            break;
+        }
+    }
     switch (column.kind) {
     case Column::kIndex:
         return box.key;
@@ -103,6 +186,10 @@ std::string CellText(const Match &match, const Column &column, const Query &quer
         return ErrorText(match.errors[query.figures.size() + column.item], separator);
     case Column::kWorst:
         return ScaledText(RoundInt(match.worst * 100), 2, separator);
+    case Column::kScore:
+        return ScaledText(RoundInt(static_cast<Num>(match.score * 100)), 2, separator);
+    case Column::kLikelihood:
+        return ScaledText(RoundInt(static_cast<Num>(match.likelihood * 10)), 1, separator);
     case Column::kListed:
         return ListedText(box);
     }
@@ -132,6 +219,10 @@ std::optional<Num> CellValue(const Match &match, const Column &column) {
         return match.errors[match.errors.size() - match.predicted.size() + column.item];
     case Column::kWorst:
         return match.worst;
+    case Column::kScore:
+        return static_cast<Num>(match.score);
+    case Column::kLikelihood:
+        return static_cast<Num>(match.likelihood);
     default:
         return std::nullopt;
     }

@@ -23,6 +23,8 @@ struct Column {
         kPredicted,     // the speed at a measured engine speed, in the query's unit
         kMeasuredError, // the error of that speed against the measured one, per cent
         kWorst,         // the largest error, per cent
+        kScore,         // the combined misfit of the readings
+        kLikelihood,    // the relative likelihood among the candidates, per cent
         kListed,        // the tables that list the gearbox
     };
     Kind kind = kIndex;
@@ -33,12 +35,16 @@ struct Column {
 
 // The columns of a query's results: index, group, gears, the ratios and the
 // final drive, then for each figure and measurement its figures and errors,
-// the worst error, and the listing tables.
+// the worst error (the score and the likelihood with measurements), and the
+// listing tables.
 std::vector<Column> ResultColumns(const Query &query);
 
 // The text of one cell. Numbers are written as the grid writes them: ratios
 // with three decimals, overall ratios with two, speeds as the speed columns;
-// errors with two decimals and a sign.
+// errors with two decimals and a sign; a score with two decimals, a
+// likelihood with one. A candidate of several gearboxes shows all their keys,
+// and where they differ (group, ratios, tables) each value once, in the
+// order of their keys.
 std::string CellText(const Match &match, const Column &column, const Query &query, char separator);
 // The value by which a column sorts numerically; nothing for a text column or
 // an empty cell.

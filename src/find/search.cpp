@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/chart.h"
+#include "find/identify.h"
 
 namespace drivolan::find {
 namespace {
@@ -43,9 +44,7 @@ Num percentError(Num value, Num given) {
 } // namespace
 
 Num Query::effectiveTolerance() const {
-    if (tolerance)
-        return *tolerance;
-    return measurements.empty() ? kDefaultRatioTolerance : kDefaultMeasuredTolerance;
+    return tolerance ? *tolerance : kDefaultRatioTolerance;
 }
 
 Num ReadRatio(std::string_view text, char separator) {
@@ -212,18 +211,41 @@ Num PredictedTenths(const Gearbox &box, int gear, Num rpm, double circumference)
     return (((Divide(rpm, box.reduction[gear - 1]) * c) / 100000) * 10) * 60;
 }
 
+bool MeetsFigures(const Gearbox &box, const Query &query, Num *errors) {
+    const Num tolerance = query.effectiveTolerance();
+    std::size_t n = 0;
+    for (const Figure &f : query.figures) {
+        Num value = 0;
+        if (f.kind == Figure::kFinal) {
+            if (!box.hasFinal)
+                return false;
+            value = box.finalRatio;
+        } else {
+            if (box.gears < f.gear || !box.hasFinal)
+                return false;
+            value = f.kind == Figure::kGear ? box.ratio[f.gear - 1] : box.absolute[f.gear - 1];
+        }
+        errors[n] = percentError(value, f.value);
+        if (!(Abs(errors[n++]) <= tolerance))
+            return false;
+    }
+    return true;
+}
+
 std::vector<Match> Search(const GearboxIndex &index, const Query &query) {
     std::vector<Match> matches;
     if (query.empty())
         return matches;
+    if (!query.measurements.empty())
+        return Identify(index, query);
     const std::string prefix = NormalizeKey(query.index);
-    const Num tolerance = query.effectiveTolerance();
-    const auto within = [tolerance](Num error) { return Abs(error) <= tolerance; };
-    const std::size_t errorCount = query.figures.size() + query.measurements.size();
-    Num errors[2 * kMaxGears + 1 + 2 * kMaxGears];
-    Num predicted[2 * kMaxGears];
-    const bool fits =
-        errorCount <= std::size(errors) && query.measurements.size() <= std::size(predicted);
+    Num errors[2 * kMaxGears + 1];
+    std::vector<Num> heapErrors;
+    Num *err = errors;
+    if (query.figures.size() > std::size(errors)) {
+        heapErrors.resize(query.figures.size());
+        err = heapErrors.data();
+    }
     for (const Gearbox &box : index.gearboxes()) {
         if (!prefix.empty() && !box.normalized.starts_with(prefix))
             continue;
@@ -231,50 +253,11 @@ std::vector<Match> Search(const GearboxIndex &index, const Query &query) {
             continue;
         if (query.gears != 0 && box.gears != query.gears)
             continue;
-        std::vector<Num> heapErrors, heapPredicted;
-        Num *err = errors;
-        Num *pred = predicted;
-        if (!fits) {
-            heapErrors.resize(errorCount);
-            heapPredicted.resize(query.measurements.size());
-            err = heapErrors.data();
-            pred = heapPredicted.data();
-        }
-        bool ok = true;
-        std::size_t n = 0;
-        for (const Figure &f : query.figures) {
-            Num value = 0;
-            if (f.kind == Figure::kFinal) {
-                ok = box.hasFinal;
-                value = box.finalRatio;
-            } else {
-                ok = box.gears >= f.gear && box.hasFinal;
-                if (ok)
-                    value =
-                        f.kind == Figure::kGear ? box.ratio[f.gear - 1] : box.absolute[f.gear - 1];
-            }
-            if (ok) {
-                err[n] = percentError(value, f.value);
-                ok = within(err[n++]);
-            }
-            if (!ok)
-                break;
-        }
-        for (std::size_t i = 0; ok && i < query.measurements.size(); ++i) {
-            const Measurement &m = query.measurements[i];
-            ok = box.gears >= m.gear && box.hasFinal;
-            if (!ok)
-                break;
-            pred[i] = PredictedTenths(box, m.gear, m.rpm, query.circumference);
-            err[n] = percentError(pred[i], m.tenths);
-            ok = within(err[n++]);
-        }
-        if (!ok)
+        if (!MeetsFigures(box, query, err))
             continue;
         Match match;
         match.box = &box;
-        match.errors.assign(err, err + n);
-        match.predicted.assign(pred, pred + query.measurements.size());
+        match.errors.assign(err, err + query.figures.size());
         for (const Num e : match.errors)
             match.worst = std::max(match.worst, Abs(e));
         matches.push_back(std::move(match));

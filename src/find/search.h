@@ -5,13 +5,13 @@
 //                 final drive), each within a tolerance in per cent;
 //   measurements  road speed and engine speed pairs on a tyre: the speed that
 //                 each gearbox gives at the measured engine speed, by the
-//                 grid's own speed arithmetic, within a tolerance of the
-//                 measured speed;
+//                 grid's own speed arithmetic, scored against all readings
+//                 together with their uncertainty (find/identify.h);
 //   relatives     the gearboxes that share the gear set or the final drive of
 //                 one gearbox, and the nearest by overall ratios.
 // A query may combine an index text, figures and measurements: a gearbox must
-// meet all of them. Results come best first (smallest worst error), ties in
-// key order.
+// meet all of them. Results come best first (smallest worst error, or with
+// measurements the most likely), ties in key order.
 #pragma once
 
 #include <optional>
@@ -22,6 +22,7 @@
 
 #include "calc/columns.h"
 #include "find/gearbox_index.h"
+#include "find/uncertainty.h"
 #include "stores/message_error.h"
 
 namespace drivolan::find {
@@ -52,7 +53,6 @@ struct Measurement {
 };
 
 inline constexpr Num kDefaultRatioTolerance = 1;
-inline constexpr Num kDefaultMeasuredTolerance = 3;
 
 struct Query {
     std::string index; // a key or the start of one, any spelling; empty for all
@@ -61,15 +61,16 @@ struct Query {
     double circumference = 0;     // rolling circumference in cm of the tyre of the measurements
     std::string tyre;             // the tyre as given
     int unit = kKmh;              // of the measured speeds
-    std::optional<Num> tolerance; // per cent; the default follows the kind of search
+    std::optional<Num> tolerance; // per cent, of the ratios given
     int gears = 0;                // forward gears; 0 for any
     std::string family;           // family code in capitals; empty for any
+    Uncertainty uncertainty;      // of the measurements
 
     bool empty() const {
         return index.empty() && figures.empty() && measurements.empty() && gears == 0 &&
                family.empty();
     }
-    // 3 % with measurements, 1 % otherwise, unless given.
+    // 1 % unless given.
     Num effectiveTolerance() const;
 };
 
@@ -81,6 +82,20 @@ struct Match {
     // a km/h before rounding.
     std::vector<Num> predicted;
     Num worst = 0; // the largest magnitude of the errors
+    // With measurements: the combined misfit of the readings, the relative
+    // likelihood in per cent, the common factor fitted (a logarithm) and the
+    // gearboxes that the readings cannot tell from this one, in key order.
+    double score = 0;
+    double likelihood = 0;
+    double factor = 0;
+    std::vector<const Gearbox *> equals;
+
+    // This gearbox and its equals.
+    std::vector<const Gearbox *> members() const {
+        std::vector<const Gearbox *> all{box};
+        all.insert(all.end(), equals.begin(), equals.end());
+        return all;
+    }
 };
 
 // --- Reading the input ---------------------------------------------------------
@@ -114,7 +129,12 @@ void PrepareMeasurements(Query &query);
 // --- Searching -------------------------------------------------------------------
 
 // Every gearbox that meets the query, best first; nothing for an empty query.
+// With measurements, the candidates of Identify (find/identify.h).
 std::vector<Match> Search(const GearboxIndex &index, const Query &query);
+
+// Whether a gearbox has every figure of the query within its tolerance; the
+// error of each figure goes to `errors` until the first that fails.
+bool MeetsFigures(const Gearbox &box, const Query &query, Num *errors);
 
 // The tenths of a km/h that a gearbox gives in `gear` at `rpm` on a tyre of
 // rolling circumference `circumference`, before the grid rounds them.

@@ -1,5 +1,7 @@
 #include "find/session.h"
 
+#include <cctype>
+
 #include "core/chart.h"
 #include "core/events.h"
 
@@ -132,19 +134,41 @@ void FindSession::run() {
     read(Field::Tolerance, [&](const std::string &t) { query_.tolerance = ReadTolerance(t, sep); });
     read(Field::Gears, [&](const std::string &t) { query_.gears = ReadGearCount(t); });
     read(Field::Family, [&](const std::string &t) { query_.family = ReadFamily(t, index_); });
+    Uncertainty &u = query_.uncertainty;
+    read(Field::SpeedSource, [&](const std::string &t) { u.source = ReadSpeedSource(t); });
+    read(Field::SpeedError, [&](const std::string &t) {
+        u.speedError = ReadInstrumentError(t, "a road speed error", sep);
+    });
+    read(Field::RpmStep, [&](const std::string &t) { u.rpmStep = ReadRpmStep(t, sep); });
+    read(Field::RpmError, [&](const std::string &t) {
+        u.rpmError = ReadInstrumentError(t, "a tachometer error", sep);
+    });
+    read(Field::TyreWear, [&](const std::string &t) { u.tyreWear = ReadYesNo(t); });
     PrepareMeasurements(query_);
 
     matches_ = Search(index_, query_);
     columns_ = ResultColumns(query_);
+    next_ = SuggestReading(matches_, query_);
+    hint_ = next_ ? NextReadingText(*next_, query_, sep) : std::string();
     if (query_.empty()) {
         status_ = "Type an index (such as JB3 010 or jb3), ratios, or speeds measured in a gear.";
     } else if (!missing.empty()) {
         status_ = missing + ".";
+    } else if (!query_.measurements.empty()) {
+        status_ = matches_.empty()       ? "No gearbox fits the readings."
+                  : matches_.size() == 1 ? "1 candidate fits the readings."
+                                         : std::to_string(matches_.size()) +
+                                               " candidates fit the readings, most likely first.";
+        std::string how = UncertaintyText(query_, sep);
+        how[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(how[0])));
+        status_ += " " + how + ".";
+        if (!query_.figures.empty())
+            status_ += " Ratios within " + NumberText(query_.effectiveTolerance(), sep) + " %.";
     } else {
         status_ = matches_.empty()       ? "No gearbox matches."
                   : matches_.size() == 1 ? "1 gearbox matches."
                                          : std::to_string(matches_.size()) + " gearboxes match.";
-        if (!query_.figures.empty() || !query_.measurements.empty())
+        if (!query_.figures.empty())
             status_ += " Tolerance " + NumberText(query_.effectiveTolerance(), sep) + " %.";
     }
 }

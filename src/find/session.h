@@ -13,10 +13,12 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/form.h"
+#include "find/identify.h"
 #include "find/results.h"
 
 namespace drivolan::find {
@@ -32,8 +34,14 @@ enum class Field {
     Tolerance,
     Gears,
     Family,
+    // How the readings were taken (find/uncertainty.h); blank for the defaults.
+    SpeedSource, // "gps" or "speedometer"
+    SpeedError,  // per cent
+    RpmStep,     // rpm; blank to take it from the engine speeds typed
+    RpmError,    // per cent
+    TyreWear,    // "yes" or "no"
 };
-inline constexpr int kFieldCount = static_cast<int>(Field::Family) + 1;
+inline constexpr int kFieldCount = static_cast<int>(Field::TyreWear) + 1;
 
 inline Field operator+(Field f, int n) {
     return static_cast<Field>(static_cast<int>(f) + n);
@@ -62,8 +70,12 @@ public:
     const std::vector<Column> &columns() const { return columns_; }
     char separator() const { return separator_; }
     // One line on the state of the search: what to type, what is missing, how
-    // many gearboxes match.
+    // many gearboxes match, how the readings were taken.
     const std::string &status() const { return status_; }
+    // With measurements, the reading that would best separate the leading
+    // candidates ("Read 3rd gear at about 60 km/h: ..."); empty otherwise.
+    const std::string &hint() const { return hint_; }
+    const std::optional<NextReading> &nextReading() const { return next_; }
 
 private:
     void run();
@@ -79,6 +91,8 @@ private:
     std::vector<Match> matches_;
     std::vector<Column> columns_;
     std::string status_;
+    std::optional<NextReading> next_;
+    std::string hint_;
 };
 
 // The table that shows a gearbox in the catalogue: its family table, or the

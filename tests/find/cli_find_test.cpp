@@ -84,7 +84,11 @@ TEST_F(FindCli, RatioAndMeasuredSearches) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("measured 5th: 110 km/h at 2900 rpm, overall ratio"), std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("tolerance 3 %, 5 gearboxes, best first"), std::string::npos);
+    EXPECT_NE(run.out.find("road speeds from GPS, each within 1 %; engine speeds read to 100 rpm "
+                           "(as typed), tachometer within 3 %\n"),
+              std::string::npos);
+    EXPECT_NE(run.out.find(" candidates, most likely first, the first 5 shown\n"),
+              std::string::npos);
     EXPECT_NE(run.out.find("5th km/h at 2900"), std::string::npos);
 
     run = cli("--relatives \"JB0 000\" --limit 3");
@@ -93,6 +97,52 @@ TEST_F(FindCli, RatioAndMeasuredSearches) {
         << run.out;
     EXPECT_NE(run.out.find("JB0 003 (A) 4.214"), std::string::npos);
     EXPECT_NE(run.out.find("JB0 004 (A)  0 %"), std::string::npos);
+}
+
+// PK4 008 and PK6 012 differ in 3rd gear only: readings of PK6 012 in the
+// other gears leave them one candidate, and the hint on standard error names
+// 3rd gear; the same columns in every format.
+TEST_F(FindCli, IdentificationColumnsAndHint) {
+    const std::string readings = "--tyre 195/50R15 --measured 1=21.5@3000 --measured 2=40.0@3000 "
+                                 "--measured 4=76.3@3000 --measured 5=93.8@3000 "
+                                 "--measured 6=111.3@3000 --limit 2 ";
+    const std::string hint =
+        "Read 3rd gear at about 60 km/h: PK4 008 predicts 2970 rpm, PK6 012 3170 rpm.\n";
+    CliRun run = cli(readings);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, hint);
+    EXPECT_NE(run.out.find("\nPK4 008 +1 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nPK4 008 +1: PK4 008, PK6 012 (the same overall ratios in the "
+                           "measured gears)\n"),
+              std::string::npos)
+        << run.out;
+
+    run = cli(readings + "--format csv");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, hint);
+    EXPECT_NE(run.out.find(",Score,Likelihood %,Listed in\r\n\"PK4 008, PK6 012\",,6,"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(",0.02,98.6,"), std::string::npos) << run.out;
+
+    run = cli(readings + "--format json");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    ASSERT_EQ(json.size(), 2U);
+    EXPECT_EQ(json[0]["index"], "PK4 008");
+    EXPECT_EQ(json[0]["same_by_readings"][0]["index"], "PK6 012");
+    EXPECT_EQ(json[0]["score"], "0.02");
+    EXPECT_EQ(json[0]["likelihood_percent"], "98.6");
+
+    // Every setting, as the text says them.
+    run = cli("--tyre 195/50R15 --measured 5=110@3000 --speed-source speedometer "
+              "--speed-error 8 --rpm-step 50 --rpm-error 5 --tyre-wear --limit 1");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("road speeds from the speedometer, reading high by up to 8 %; engine "
+                           "speeds read to 50 rpm, tachometer within 5 %; tyre within 2 % of its "
+                           "size\n"),
+              std::string::npos)
+        << run.out;
 }
 
 struct Refusal {
@@ -129,6 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
         {"Family", "--family XX1 --ratio 1=3.5", 2, "'XX1' is not a gearbox family"},
         {"Format", "jb3 --format xml", 2, "--format"},
         {"NegativeLimit", "jb3 --limit -1", 2, "--limit"},
+        {"NothingFits", "--tyre 195/50R15 --measured 5=20@6000", 1,
+         "drivolan-cli find: no gearbox fits the readings"},
+        {"SpeedSource", "--tyre 195/50R15 --measured 5=110@2900 --speed-source radar", 2,
+         "'radar' is not a source of road speeds: gps or speedometer"},
+        {"RpmStep", "--tyre 195/50R15 --measured 5=110@2900 --rpm-step 0", 2,
+         "the engine speed step must be above zero, not '0'"},
+        {"RpmError", "--tyre 195/50R15 --measured 5=110@2900 --rpm-error 60", 2,
+         "a tachometer error lies between 0 and 50 %, not '60'"},
         {"RelativesAndMore", "--relatives JB0000 --ratio 1=3.5", 2,
          "--relatives takes one index and no other search"},
     }),

@@ -49,7 +49,7 @@ std::vector<std::string> rows(const Query &query, std::size_t first = 0, std::si
     const std::vector<Column> columns = ResultColumns(query);
     std::vector<std::string> out;
     for (std::size_t i = first; i < matches.size() && i < first + count; ++i) {
-        std::string line = matches[i].box->key + ":";
+        std::string line = CellText(matches[i], columns.front(), query, '.') + ":";
         for (const Column &c : columns)
             if (c.kind >= Column::kOverall && c.kind <= Column::kWorst)
                 line += " " + CellText(matches[i], c, query, '.');
@@ -98,24 +98,29 @@ TEST(RatioSearch, SixSpeedByHandBestFirstTiesByKey) {
 }
 
 // The speed at 3000 rpm in 4th on 195/50 R15 is 90.7 km/h in the grid
-// (907.23 tenths before rounding): 90.7 measured is +0.03 %. 93 measured (a
-// speedometer reading 2.5 % high) is -2.45 % for JB0 000, and JB0 019 (56/15
-// for 58/15: 939.65 tenths, 94 km/h) lies nearer by chance at +1.04 %.
+// (907.23 tenths before rounding): 90.7 measured is +0.03 % for JB0 000 and
+// every index with its 4th gear and final drive (28/31 with 58/15), one
+// candidate. 93 measured (a speedometer reading 2.5 % high) is -2.45 % for
+// them, and JB0 019 (56/15 for 58/15: 939.65 tenths, 94 km/h) lies nearer by
+// chance at +1.04 %.
 TEST(MeasuredSearch, FourSpeedByHand) {
     Query query = measured({"4=90.7@3000"});
     query.family = "JB0";
+    const std::string same = "JB0 000, JB0 004, JB0 008, JB0 011, JB0 018, JB0 023, JB0 025, "
+                             "JB0 028, JB0 033";
     EXPECT_EQ(rows(query, 0, 2),
-              (std::vector<std::string>{"JB0 000: 90.7 +0.03 0.03", "JB0 004: 90.7 +0.03 0.03"}));
+              (std::vector<std::string>{same + ": 90.7 +0.03", "JB0 019: 94 +3.6"}));
 
     Query high = measured({"4=93@3000"});
     high.gears = 4;
     EXPECT_EQ(rows(high, 0, 2),
-              (std::vector<std::string>{"JB0 019: 94 +1.04 1.04", "JB0 000: 90.7 -2.45 2.45"}));
-    // Each of them lies within the default 3 %, best first.
-    const std::vector<Match> matches = Search(index(), high);
-    for (std::size_t i = 1; i < matches.size(); ++i)
-        EXPECT_LE(matches[i - 1].worst, matches[i].worst);
-    EXPECT_LE(matches.back().worst, 3);
+              (std::vector<std::string>{"JB0 019: 94 +1.04",
+                                        same + ", JB4 000, JB4 001, JB4 007: 90.7 -2.45"}));
+    // Told that the speeds come from the speedometer, which reads high, the
+    // finder takes JB0 000 first.
+    high.uncertainty.source = SpeedSource::kSpeedometer;
+    EXPECT_EQ(rows(high, 0, 1),
+              (std::vector<std::string>{same + ", JB4 000, JB4 001, JB4 007: 90.7 -2.45"}));
 }
 
 // ND0 000, 6th gear 33/49 with 57/14 at 2500 rpm: 962.95 tenths, 96.3 km/h;
@@ -124,18 +129,12 @@ TEST(MeasuredSearch, FourSpeedByHand) {
 // but another 2nd. In mph the grid shows 59.8 (963 tenths / 1.609344 = 598.4).
 TEST(MeasuredSearch, SixSpeedByHandInTwoGears) {
     Query query = measured({"6=96.3@2500", "2=53.4@4000"}, "195/50R15");
-    query.tolerance = Num{2} / 10;
-    EXPECT_EQ(rows(query), (std::vector<std::string>{"ND0 000: 96.3 0 53.4 -0.07 0.07",
-                                                     "ND0 003: 96.3 0 53.4 -0.07 0.07",
-                                                     "ND0 013: 96.3 0 53.4 -0.07 0.07",
-                                                     "ND0 020: 96.3 0 53.4 -0.07 0.07"}));
+    EXPECT_EQ(rows(query, 0, 1),
+              (std::vector<std::string>{"ND0 000, ND0 003, ND0 013, ND0 020: 96.3 0 53.4 -0.07"}));
     Query mph = measured({"6=59.8@2500"}, "195/50/15", kMph);
     mph.family = "ND0";
-    mph.tolerance = Num{1} / 10;
-    EXPECT_EQ(rows(mph),
-              (std::vector<std::string>{"ND0 000: 59.8 +0.06 0.06", "ND0 003: 59.8 +0.06 0.06",
-                                        "ND0 009: 59.8 +0.06 0.06", "ND0 013: 59.8 +0.06 0.06",
-                                        "ND0 020: 59.8 +0.06 0.06"}));
+    EXPECT_EQ(rows(mph, 0, 1), (std::vector<std::string>{
+                                   "ND0 000, ND0 003, ND0 009, ND0 013, ND0 020: 59.8 +0.06"}));
 }
 
 // For every index of two families, the grid's speed text at an engine speed,
@@ -171,12 +170,13 @@ TEST(MeasuredSearch, InvertsTheGridsSpeedsForEveryIndexOfTwoFamilies) {
                     ReadMeasurement(std::to_string(gear) + "=" + speed + "@3700", '.'));
                 PrepareMeasurements(query);
                 query.index = key;
-                query.tolerance = 100 * family.halfStep / query.measurements[0].tenths;
                 std::string group = form.G.at(0, row);
                 std::erase(group, ' ');
                 const std::vector<Match> matches = Search(index(), query);
                 const auto self = std::find_if(matches.begin(), matches.end(), [&](const Match &m) {
-                    return m.box->group == group;
+                    const auto all = m.members();
+                    return std::any_of(all.begin(), all.end(),
+                                       [&](const Gearbox *b) { return b->group == group; });
                 });
                 ASSERT_NE(self, matches.end()) << key << " gear " << gear << " " << speed;
                 EXPECT_LE(Abs(self->predicted[0] - query.measurements[0].tenths), family.halfStep);
