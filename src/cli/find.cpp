@@ -14,6 +14,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "compare/store.h"
 #include "find/identify.h"
 #include "find/results.h"
 #include "script/dump.h"
@@ -22,6 +23,8 @@ namespace drivolan {
 namespace {
 
 using namespace find;
+// The finder's gearbox, not the comparison's.
+using find::Gearbox;
 
 constexpr std::size_t kNearestByDefault = 10;
 
@@ -65,6 +68,32 @@ nlohmann::ordered_json gearboxJson(const Gearbox &box, char separator) {
             {"final", {{"teeth", finalTeeth}, {"ratio", WithSeparator(box.finalText, separator)}}},
             {"lubricant_capacity", box.inFamilyTable ? std::string(box.capacity) : std::string()},
             {"tables", std::move(tables)}};
+}
+
+// The user's own gearboxes for the finder, after the catalogue's keys. What
+// cannot be read is left out with a line on standard error; the search goes
+// on over the catalogue.
+std::vector<Gearbox> ownGearboxes(const std::string &dataDir, const GearboxIndex &index,
+                                  std::ostream &err) {
+    std::vector<Gearbox> boxes;
+    GearboxStore store(DataFolder(dataDir));
+    store.load();
+    if (store.locked()) {
+        err << "drivolan-cli find: your own gearboxes are left out: " << store.problem() << '\n';
+        return boxes;
+    }
+    for (const drivolan::Gearbox &own : store.gearboxes()) {
+        try {
+            boxes.push_back(OwnGearbox(own.name, own.gears, own.finalDrive));
+        } catch (const NumberError &e) {
+            err << "drivolan-cli find: your gearbox '" << own.name
+                << "' is left out: " << ErrorBoxText(e.message()) << '\n';
+            continue;
+        }
+        boxes.back().order = boxes.back().keyRank =
+            static_cast<int>(index.gearboxes().size() + boxes.size() - 1);
+    }
+    return boxes;
 }
 
 int noMatch(std::ostream &err, const std::string &what) {
@@ -185,6 +214,9 @@ CLI::App *AddFindCommand(CLI::App &app, FindOptions &o) {
     cmd->add_flag("--tyre-wear", o.tyreWear,
                   "The tyre's rolling circumference may be up to 2 % off its size");
     cmd->add_option("--tolerance", o.tolerance, "Per cent for the ratios given; 1 unless given");
+    cmd->add_option("--data-dir", o.dataDir,
+                    "The folder of your own gearboxes, which measured readings are also "
+                    "scored against (default: $XDG_DATA_HOME/drivolan or ~/.local/share/drivolan)");
     cmd->add_option("--gears", o.gears, "Only gearboxes with this many gears");
     cmd->add_option("--family", o.family, "Only this family: JB3");
     cmd->add_option("--relatives", o.relatives,
@@ -253,8 +285,10 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
         return 2;
     }
 
-    std::vector<Match> matches = Search(index, query);
     const bool measured = !query.measurements.empty();
+    const std::vector<find::Gearbox> own =
+        measured ? ownGearboxes(options.dataDir, index, err) : std::vector<find::Gearbox>();
+    std::vector<Match> matches = measured ? Identify(index, query, own) : Search(index, query);
     if (matches.empty())
         return noMatch(err, measured ? "no gearbox fits the readings" : "no gearbox matches");
     // The reading that would tell the leading candidates apart, before the
@@ -291,7 +325,7 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
                 record["figures"] = std::move(errors);
                 if (measured) {
                     nlohmann::ordered_json equals = nlohmann::ordered_json::array();
-                    for (const Gearbox *other : m.equals)
+                    for (const find::Gearbox *other : m.equals)
                         equals.push_back({{"index", other->key}, {"group", other->group}});
                     record["same_by_readings"] = std::move(equals);
                     record["score"] = CellText(m, {Column::kScore, 0, 0, {}}, query, sep);

@@ -23,6 +23,7 @@ struct FindOptions {
     // per cent, and whether the tyre may be worn.
     std::string speedSource, speedError, rpmStep, rpmError;
     bool tyreWear = false;
+    std::string dataDir;   // the folder of the user's own gearboxes
     std::string relatives; // an index key
     std::string format = "text";
     int limit = 0; // 0: every result

@@ -119,6 +119,23 @@ std::string joinedCells(const RowCells &row) {
 
 } // namespace
 
+Gearbox OwnGearbox(std::string name, const std::array<std::string, kMaxGears> &gears,
+                   const std::string &finalDrive) {
+    RowCells row;
+    for (int i = 0; i <= kMaxGears; ++i) {
+        row.cells[i] = i < kMaxGears ? gears[i] : finalDrive;
+        if (!trimmed(row.cells[i]).empty())
+            row.counts[i] = countsOf(row.cells[i]);
+        else
+            row.cells[i].clear();
+    }
+    Gearbox box = makeGearbox(row, std::move(name), {});
+    box.family.clear();
+    box.inFamilyTable = false;
+    box.own = true;
+    return box;
+}
+
 std::string NormalizeKey(std::string_view text) {
     std::string out;
     out.reserve(text.size());

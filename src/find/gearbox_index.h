@@ -43,9 +43,10 @@ struct Gearbox {
     std::string family;     // the family code: "JB3"
     std::string group;      // the group letter, without blanks; may be empty
     bool inFamilyTable = true;
-    int order = 0;   // position in the index: table order, then stored row order
-    int keyRank = 0; // position in the order of keys (ties in index order)
-    int gears = 0;   // forward gears with a ratio
+    bool own = false; // one of the user's own gearboxes: no table lists it
+    int order = 0;    // position in the index: table order, then stored row order
+    int keyRank = 0;  // position in the order of keys (ties in index order)
+    int gears = 0;    // forward gears with a ratio
     bool hasFinal = false;
     std::array<std::string, kMaxGears> cells; // the tooth counts as stored
     std::string finalCell;
@@ -76,6 +77,12 @@ private:
     std::vector<Gearbox> gearboxes_;
     std::vector<std::string> families_;
 };
+
+// One of the user's own gearboxes for the finder, by its name and its ratio
+// cells (tooth counts as the catalogue writes them, or decimals); a blank cell
+// ends the gears. Throws NumberError for a cell that is not a ratio.
+Gearbox OwnGearbox(std::string name, const std::array<std::string, kMaxGears> &gears,
+                   const std::string &finalDrive);
 
 // A key or a part of one in capitals, without blanks, tabs or hyphens.
 std::string NormalizeKey(std::string_view text);

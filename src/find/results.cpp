@@ -70,6 +70,8 @@ std::string TyreText(const Listing &listing) {
 }
 
 std::string ListedText(const Gearbox &box) {
+    if (box.own)
+        return "own gearbox";
     std::string text;
     for (const Listing &listing : box.listings) {
         if (!text.empty())
@@ -254,9 +256,13 @@ std::string RecordText(const Gearbox &box, char separator) {
     std::string text = box.key;
     if (!box.group.empty())
         text += "  group " + box.group;
-    text += "\n  family " + box.family;
-    if (!box.inFamilyTable)
-        text += " (no family table; ratios as the vehicle tables list them)";
+    if (box.own) {
+        text += "\n  your own gearbox";
+    } else {
+        text += "\n  family " + box.family;
+        if (!box.inFamilyTable)
+            text += " (no family table; ratios as the vehicle tables list them)";
+    }
     text += box.gears > 0 ? ", " + std::to_string(box.gears) + " gears" : ", no gear ratios";
     if (box.inFamilyTable)
         text += "\n  lubricant capacity " + std::string(box.capacity) + " l";
@@ -272,6 +278,8 @@ std::string RecordText(const Gearbox &box, char separator) {
             text += "  " + padded("final", 7) + padded(trimmedCell(box.finalCell), 7) +
                     WithSeparator(box.finalText, separator) + "\n";
     }
+    if (box.own)
+        return text;
     text += "  listed in:\n";
     std::size_t width = 0;
     for (const Listing &listing : box.listings)

@@ -55,7 +55,7 @@ std::string ErrorText(Num percent, char separator);
 // "195/55 R15".
 std::string TyreText(const Listing &listing);
 // The tables that list a gearbox: "JB3 A, X48, X53"; a listing with other
-// ratios is marked "(other ratios)".
+// ratios is marked "(other ratios)"; "own gearbox" for one of the user's.
 std::string ListedText(const Gearbox &box);
 // The full record of a gearbox, several lines: family, gears, lubricant
 // capacity, the tooth counts, ratios and overall ratios of every gear and the

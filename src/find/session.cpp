@@ -51,6 +51,15 @@ void FindSession::SetUnit(const TForm_Main &form, int unit) {
     Update(form);
 }
 
+void FindSession::SetOwnGearboxes(std::vector<Gearbox> boxes) {
+    own_ = std::move(boxes);
+    // After the catalogue's keys, in the order given.
+    const int first = static_cast<int>(index_.gearboxes().size());
+    for (std::size_t i = 0; i < own_.size(); ++i)
+        own_[i].order = own_[i].keyRank = first + static_cast<int>(i);
+    run();
+}
+
 void FindSession::Update(const TForm_Main &form) {
     separator_ = form.DecimalSeparator;
     if (followTyre_)
@@ -146,7 +155,8 @@ void FindSession::run() {
     read(Field::TyreWear, [&](const std::string &t) { u.tyreWear = ReadYesNo(t); });
     PrepareMeasurements(query_);
 
-    matches_ = Search(index_, query_);
+    matches_ =
+        query_.measurements.empty() ? Search(index_, query_) : Identify(index_, query_, own_);
     columns_ = ResultColumns(query_);
     next_ = SuggestReading(matches_, query_);
     hint_ = next_ ? NextReadingText(*next_, query_, sep) : std::string();

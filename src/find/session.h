@@ -64,6 +64,10 @@ public:
     // The Gearboxes page may have changed tyre A, the speed unit or the
     // decimal separator: fields that follow it take the new values.
     void Update(const TForm_Main &form);
+    // The user's own gearboxes, which measured readings are scored against
+    // beside the catalogue; the search runs again.
+    void SetOwnGearboxes(std::vector<Gearbox> boxes);
+    const std::vector<Gearbox> &ownGearboxes() const { return own_; }
 
     const Query &query() const { return query_; }
     const std::vector<Match> &matches() const { return matches_; }
@@ -81,6 +85,7 @@ private:
     void run();
 
     const GearboxIndex &index_;
+    std::vector<Gearbox> own_;
     std::array<std::string, kFieldCount> texts_;
     std::array<std::string, kFieldCount> errors_;
     int unit_ = kKmh;

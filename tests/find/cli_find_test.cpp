@@ -28,8 +28,9 @@ protected:
     CliRun cli(const std::string &arguments) {
         const std::string out = (dir_ / "out").string();
         const std::string err = (dir_ / "err").string();
-        const std::string command = std::string("LC_ALL=C ") + DRIVOLAN_CLI + " find " + arguments +
-                                    " >" + out + " 2>" + err;
+        // The user's own gearboxes come from the test's folder.
+        const std::string command = "LC_ALL=C XDG_DATA_HOME=" + dir_.string() + " " + DRIVOLAN_CLI +
+                                    " find " + arguments + " >" + out + " 2>" + err;
         CliRun run;
         const int raw = std::system(command.c_str());
         run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -44,7 +45,6 @@ protected:
         return run;
     }
 
-private:
     std::filesystem::path dir_;
 };
 
@@ -143,6 +143,40 @@ TEST_F(FindCli, IdentificationColumnsAndHint) {
                            "size\n"),
               std::string::npos)
         << run.out;
+}
+
+// Readings are scored against the user's own gearboxes too: one with the
+// ratios of PK6 012 joins its candidate, one that cannot be read is named and
+// left out, and a file that cannot be read leaves them all out; the search
+// goes on.
+TEST_F(FindCli, OwnGearboxesAreScoredToo) {
+    std::filesystem::create_directories(dir_ / "drivolan");
+    const auto write = [this](const std::string &text) {
+        std::ofstream(dir_ / "drivolan" / "gearboxes.json") << text;
+    };
+    const std::string pk6 = R"("ratios": ["43/11", "40/19", "43/29", "43/39", "35/39", "31/41"])";
+    write(R"({"format": "drivolan gearboxes", "version": 1, "gearboxes": [)"
+          R"({"name": "my PK6", )" +
+          pk6 + R"(, "final": "64/17"}]})");
+    const std::string readings = "--tyre 195/50R15 --measured 1=21.5@3000 --measured 2=40.0@3000 "
+                                 "--measured 3=60@3170 --measured 4=76.3@3000 "
+                                 "--measured 5=93.8@3000 --measured 6=111.3@3000 --limit 1 ";
+    CliRun run = cli(readings + "--format json");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    nlohmann::json json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json[0]["index"], "PK6 012");
+    EXPECT_EQ(json[0]["same_by_readings"],
+              nlohmann::json::parse(R"([{"index": "my PK6", "group": ""}])"));
+    // Ratio searches and lookups stay with the catalogue.
+    EXPECT_EQ(cli("\"my PK6\"").status, 1);
+
+    write("{");
+    run = cli(readings);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.rfind("drivolan-cli find: your own gearboxes are left out: ", 0), 0U)
+        << run.err;
+    EXPECT_NE(run.out.find("\nPK6 012 "), std::string::npos) << run.out;
 }
 
 struct Refusal {
