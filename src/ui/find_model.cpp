@@ -27,6 +27,12 @@ QVariant FindModel::data(const QModelIndex &index, int role) const {
             return static_cast<double>(*value);
         return QString::fromStdString(
             find::CellText(match, column, session_.query(), session_.separator()));
+    case Qt::ToolTipRole:
+        // A candidate of several gearboxes: all their keys.
+        if (column.kind == find::Column::kIndex && !match.equals.empty())
+            return QString::fromStdString(
+                find::CellText(match, column, session_.query(), session_.separator()));
+        return {};
     case kOrderRole:
         return match.box->order;
     case Qt::TextAlignmentRole:

@@ -1,5 +1,6 @@
-// A table model over the finder's results: one row per matching gearbox, the
-// columns that the query shows, each cell's text from the core. The sort role
+// A table model over the finder's results: one row per matching gearbox (per
+// candidate with readings), the columns that the query shows, each cell's
+// text from the core. The sort role
 // gives numbers for the numeric columns, so that a sort by a column orders
 // them by value rather than by text.
 #pragma once

@@ -1,6 +1,7 @@
 #include "ui/find_page.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGridLayout>
@@ -90,9 +91,11 @@ FindPage::FindPage(const TForm_Main &form, QWidget *parent) : QWidget(parent), f
     top->addWidget(family_);
     top->addWidget(new QLabel(QStringLiteral("Tolerance, %:")));
     QLineEdit *tolerance = addField(Field::Tolerance, QStringLiteral("Find_Tolerance"), 60);
-    tolerance->setPlaceholderText(QStringLiteral("1 or 3"));
+    tolerance->setPlaceholderText(QStringLiteral("1"));
     tolerance->setProperty("hint",
-                           QStringLiteral("Per cent: 1 unless given, 3 with measured speeds"));
+                           QStringLiteral("Per cent, for the ratios and overall ratios given: 1 "
+                                          "unless given. Measured speeds are scored by their "
+                                          "uncertainty instead, set below the gears"));
     top->addWidget(tolerance);
     toleranceMessage_ = messageLabel("Find_Tolerance_Message");
     top->addWidget(toleranceMessage_);
@@ -135,9 +138,66 @@ FindPage::FindPage(const TForm_Main &form, QWidget *parent) : QWidget(parent), f
     grid->setColumnStretch(10, 1);
     layout->addLayout(grid);
 
+    // How the measured speeds were taken.
+    auto *how = new QHBoxLayout;
+    how->addWidget(new QLabel(QStringLiteral("Road speeds from:")));
+    speedSource_ = new QComboBox;
+    speedSource_->setObjectName(QStringLiteral("Find_Speed_Source"));
+    speedSource_->addItems({QStringLiteral("GPS"), QStringLiteral("speedometer")});
+    speedSource_->setToolTip(
+        QStringLiteral("A GPS speed is good to a small error of each reading; a speedometer "
+                       "may read high, never low, by the same factor in every gear"));
+    how->addWidget(speedSource_);
+    how->addWidget(new QLabel(QStringLiteral("off by up to, %:")));
+    QLineEdit *speedError = addField(Field::SpeedError, QStringLiteral("Find_Speed_Error"), 48);
+    speedError->setProperty(
+        "hint", QStringLiteral("How far the road speeds may be off, per cent: from GPS, each "
+                               "reading (1 unless given); from the speedometer, all of them "
+                               "high (10 unless given)"));
+    how->addWidget(speedError);
+    how->addSpacing(12);
+    how->addWidget(new QLabel(QStringLiteral("Engine speeds read to:")));
+    rpmStep_ = new QComboBox;
+    rpmStep_->setObjectName(QStringLiteral("Find_Rpm_Step"));
+    rpmStep_->addItems({QStringLiteral("as typed"), QStringLiteral("100"), QStringLiteral("50"),
+                        QStringLiteral("10"), QStringLiteral("1")});
+    rpmStep_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    rpmStep_->setToolTip(
+        QStringLiteral("The step of the needle the engine speeds were read to, in rpm; as typed: "
+                       "the coarsest of 100, 50, 10 and 1 that every engine speed is a multiple "
+                       "of"));
+    how->addWidget(rpmStep_);
+    how->addWidget(new QLabel(QStringLiteral("rpm, tachometer off by up to, %:")));
+    QLineEdit *rpmError = addField(Field::RpmError, QStringLiteral("Find_Rpm_Error"), 48);
+    rpmError->setPlaceholderText(QStringLiteral("3"));
+    rpmError->setProperty("hint", QStringLiteral("How far the tachometer may be off, per cent "
+                                                 "(3 unless given)"));
+    how->addWidget(rpmError);
+    how->addSpacing(12);
+    tyreWear_ = new QCheckBox(QStringLiteral("Tyre may be worn (\u00B12 %)"));
+    tyreWear_->setObjectName(QStringLiteral("Find_Tyre_Wear"));
+    tyreWear_->setToolTip(QStringLiteral("The tyre's rolling circumference may be up to 2 % off "
+                                         "what its size gives (wear, pressure, another make)"));
+    how->addWidget(tyreWear_);
+    readingsMessage_ = messageLabel("Find_Readings_Message");
+    how->addWidget(readingsMessage_, 1);
+    layout->addLayout(how);
+
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("Find_Status"));
+    status_->setWordWrap(true);
     layout->addWidget(status_);
+    // The reading that would tell the leading candidates apart.
+    hint_ = new QLabel;
+    hint_->setObjectName(QStringLiteral("Find_Hint"));
+    QPalette blue;
+    blue.setColor(QPalette::WindowText, QColor(0x00, 0x3C, 0x8C));
+    hint_->setPalette(blue);
+    QFont bold = hint_->font();
+    bold.setBold(true);
+    hint_->setFont(bold);
+    hint_->setWordWrap(true);
+    layout->addWidget(hint_);
 
     // The results and the record of the current one.
     auto *split = new QSplitter;
@@ -187,6 +247,14 @@ FindPage::FindPage(const TForm_Main &form, QWidget *parent) : QWidget(parent), f
         model_->update([&] { session_.SetUnit(form_, i); });
         showResults();
     });
+    connect(speedSource_, &QComboBox::activated, this, [this](int i) {
+        edited(Field::SpeedSource, i == 0 ? QString() : QStringLiteral("speedometer"));
+    });
+    connect(rpmStep_, &QComboBox::activated, this,
+            [this](int i) { edited(Field::RpmStep, i == 0 ? QString() : rpmStep_->itemText(i)); });
+    connect(tyreWear_, &QCheckBox::clicked, this, [this](bool checked) {
+        edited(Field::TyreWear, checked ? QStringLiteral("yes") : QString());
+    });
 
     // The keyboard goes through the search from top to bottom, row by row.
     QWidget *previous = index;
@@ -202,6 +270,11 @@ FindPage::FindPage(const TForm_Main &form, QWidget *parent) : QWidget(parent), f
             chain(fields_[static_cast<std::size_t>(row.first + i)]);
     chain(tyre);
     chain(unit_);
+    chain(speedSource_);
+    chain(speedError);
+    chain(rpmStep_);
+    chain(rpmError);
+    chain(tyreWear_);
     chain(results_);
     chain(details_);
     showResults();
@@ -239,6 +312,22 @@ void FindPage::followForm() {
     showResults();
 }
 
+void FindPage::followOwn(const std::vector<drivolan::Gearbox> &boxes) {
+    if (boxes == followedOwn_)
+        return;
+    followedOwn_ = boxes;
+    std::vector<find::Gearbox> own;
+    for (const drivolan::Gearbox &box : boxes) {
+        try {
+            own.push_back(find::OwnGearbox(box.name, box.gears, box.finalDrive));
+        } catch (const NumberError &) {
+            // A gearbox the store should not have kept takes no part.
+        }
+    }
+    model_->update([&] { session_.SetOwnGearboxes(std::move(own)); });
+    showResults();
+}
+
 void FindPage::showResults() {
     // Texts that follow the Gearboxes page.
     QLineEdit *tyre = fields_[static_cast<std::size_t>(Field::Tyre)];
@@ -249,6 +338,19 @@ void FindPage::showResults() {
         const QSignalBlocker blocker(unit_);
         unit_->setCurrentIndex(session_.unit());
     }
+    // The step the engine speeds were read to, when taken from the texts.
+    const find::Query &query = session_.query();
+    QString asTyped = QStringLiteral("as typed");
+    if (!query.measurements.empty() && !query.uncertainty.rpmStep)
+        asTyped += QStringLiteral(" (") +
+                   qtext(NumberText(static_cast<Num>(find::EffectiveRpmStep(query)),
+                                    session_.separator())) +
+                   QStringLiteral(")");
+    if (rpmStep_->itemText(0) != asTyped)
+        rpmStep_->setItemText(0, asTyped);
+    fields_[static_cast<std::size_t>(Field::SpeedError)]->setPlaceholderText(
+        query.uncertainty.source == find::SpeedSource::kGps ? QStringLiteral("1")
+                                                            : QStringLiteral("10"));
     // A sort by a column that the new results no longer have goes back to
     // the order of the search, best first.
     if (results_->horizontalHeader()->sortIndicatorSection() >= model_->columnCount())
@@ -286,6 +388,15 @@ void FindPage::showMessages() {
     }
     indexMessage_->setText(qtext(session_.error(Field::Index)));
     toleranceMessage_->setText(qtext(session_.error(Field::Tolerance)));
+    QString readings;
+    for (const auto &[field, name] :
+         {std::pair{Field::SpeedSource, "Road speeds"}, std::pair{Field::SpeedError, "Road speeds"},
+          std::pair{Field::RpmStep, "Engine speeds"}, std::pair{Field::RpmError, "Tachometer"},
+          std::pair{Field::TyreWear, "Tyre"}})
+        if (readings.isEmpty() && !session_.error(field).empty())
+            readings =
+                QString::fromLatin1(name) + QStringLiteral(": ") + qtext(session_.error(field));
+    readingsMessage_->setText(readings);
     for (std::size_t r = 0; r < kGearRows.size(); ++r) {
         const GearRow &row = kGearRows[r];
         QString message;
@@ -301,21 +412,31 @@ void FindPage::showMessages() {
         rowMessages_[r]->setText(message);
     }
     status_->setText(qtext(session_.status()));
+    hint_->setText(qtext(session_.hint()));
 }
 
 const find::Gearbox *FindPage::currentGearbox() const {
+    const find::Match *match = currentMatch();
+    return match ? match->box : nullptr;
+}
+
+const find::Match *FindPage::currentMatch() const {
     const QModelIndex current = results_->currentIndex();
     if (!current.isValid())
         return nullptr;
     const int row = sorted_->mapToSource(current).row();
     if (row < 0 || row >= static_cast<int>(session_.matches().size()))
         return nullptr;
-    return session_.matches()[static_cast<std::size_t>(row)].box;
+    return &session_.matches()[static_cast<std::size_t>(row)];
 }
 
 void FindPage::showDetails() {
-    const find::Gearbox *box = currentGearbox();
-    const QString text = box ? qtext(find::RecordText(*box, session_.separator())) : QString();
+    // The record of each gearbox of the current candidate.
+    std::string records;
+    if (const find::Match *match = currentMatch())
+        for (const find::Gearbox *box : match->members())
+            records += (records.empty() ? "" : "\n") + find::RecordText(*box, session_.separator());
+    const QString text = qtext(records);
     if (details_->toPlainText() != text)
         details_->setPlainText(text);
 }

@@ -1,8 +1,12 @@
 // The page "Find Gearbox": a search box for an index or the start of one,
 // fields for ratios, overall ratios and speeds measured in each gear with the
-// engine speed read at them, the tyre and unit of those speeds, the tolerance
-// and filters by number of gears and family, over a table of the results that
-// follows every keystroke.
+// engine speed read at them, the tyre and unit of those speeds, how the
+// readings were taken (source of the road speeds, instrument errors, the step
+// the engine speeds were read to, tyre wear), the tolerance of ratios and
+// filters by number of gears and family, over a table of the results that
+// follows every keystroke. With readings, the results are the candidates with
+// their score and likelihood, and a line below the status names the reading
+// that would best tell the leading ones apart.
 //
 // The page shows the state of a FindSession of the core and hands every edit
 // to it; it holds no search state of its own. A field that cannot be read is
@@ -12,12 +16,15 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include <QStringList>
 #include <QWidget>
 
+#include "compare/gearbox.h"
 #include "find/session.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -36,11 +43,15 @@ public:
 
     find::FindSession &session() { return session_; }
     QTableView *results() const { return results_; }
-    // The gearbox of the current result, or null.
+    // The gearbox of the current result (the first of a candidate of
+    // several), or null.
     const find::Gearbox *currentGearbox() const;
+    const find::Match *currentMatch() const;
     // The fields that follow the Gearboxes page take its new tyre, unit and
     // decimal separator, when they changed.
     void followForm();
+    // The user's own gearboxes, scored beside the catalogue, when they changed.
+    void followOwn(const std::vector<drivolan::Gearbox> &boxes);
     // The selected results as tab-separated lines under the column headers,
     // in the order shown.
     QString selectedText() const;
@@ -69,6 +80,9 @@ private:
     find::FindSession session_;
     std::array<QLineEdit *, find::kFieldCount> fields_{};
     QComboBox *unit_ = nullptr;
+    QComboBox *speedSource_ = nullptr;
+    QComboBox *rpmStep_ = nullptr;
+    QCheckBox *tyreWear_ = nullptr;
     QComboBox *gears_ = nullptr;
     QComboBox *family_ = nullptr;
     // Messages: beside the index and tolerance fields, and one at the end of
@@ -76,7 +90,9 @@ private:
     QLabel *indexMessage_ = nullptr;
     QLabel *toleranceMessage_ = nullptr;
     std::array<QLabel *, 4> rowMessages_{};
+    QLabel *readingsMessage_ = nullptr;
     QLabel *status_ = nullptr;
+    QLabel *hint_ = nullptr;
     FindModel *model_ = nullptr;
     QSortFilterProxyModel *sorted_ = nullptr;
     QTableView *results_ = nullptr;
@@ -86,6 +102,7 @@ private:
     std::string followedTyre_;
     int followedUnit_ = -1;
     char followedSeparator_ = 0;
+    std::vector<drivolan::Gearbox> followedOwn_;
 };
 
 } // namespace drivolan::ui

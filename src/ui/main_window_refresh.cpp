@@ -98,6 +98,7 @@ void MainWindow::refresh() {
     grid_->setColumnWidths(form_->G.ColWidths);
     grid_->setGridLineWidth(form_->G.GridLineWidth);
     findPage_->followForm();
+    findPage_->followOwn(comparePage_->store().gearboxes());
     refreshColors();
     refreshFocus();
 }

@@ -4,6 +4,7 @@
 // every existing control as it was.
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -148,13 +149,78 @@ TEST_F(FindPageTest, MeasuredSpeedsOnTheTyreOfTheGearboxesPage) {
     ASSERT_GT(rows, 1);
     EXPECT_EQ(results()->model()->headerData(10, Qt::Horizontal).toString(), "5th km/h at 2900");
     EXPECT_EQ(results()->model()->headerData(11, Qt::Horizontal).toString(), "5th speed error %");
-    for (int r = 0; r < rows; ++r)
-        EXPECT_LE(std::abs(cell(r, 11).toDouble()), 3.0) << r;
-    EXPECT_TRUE(find<QLabel>("Find_Status")->text().endsWith("gearboxes match. Tolerance 3 %."));
+    EXPECT_EQ(results()->model()->headerData(12, Qt::Horizontal).toString(), "Score");
+    EXPECT_EQ(results()->model()->headerData(13, Qt::Horizontal).toString(), "Likelihood %");
+    for (int r = 1; r < rows; ++r)
+        EXPECT_LE(cell(r - 1, 12).toDouble(), cell(r, 12).toDouble()) << r;
+    EXPECT_TRUE(find<QLabel>("Find_Status")
+                    ->text()
+                    .endsWith("candidates fit the readings, most likely first. Road speeds from "
+                              "GPS, each within 1 %; engine speeds read to 100 rpm (as typed), "
+                              "tachometer within 3 %."))
+        << find<QLabel>("Find_Status")->text().toStdString();
     // The page's own tyre stays when the Gearboxes page changes its tyre.
     ClickControl(window.form(), "BitBtn_Default_Tire_Size");
     window.refresh();
     EXPECT_EQ(find<QLineEdit>("Find_Tyre")->text(), "195/50 R15");
+}
+
+// Readings of PK6 012 at 3000 rpm in every gear but 3rd leave it one
+// candidate with PK4 008, which differs in 3rd only; the page says to read
+// 3rd gear, and that reading settles it. The settings of the readings are
+// picked beside them, and a bad one is marked.
+TEST_F(FindPageTest, ReadingsNameTheGearToReadNextAndItSettlesIt) {
+    clickTab("PageControl1", kFindTab);
+    typeInto("Find_Tyre", "195/50 R15");
+    for (const auto &[gear, speed] :
+         {std::pair{1, "21.5"}, std::pair{2, "40.0"}, std::pair{4, "76.3"}, std::pair{5, "93.8"},
+          std::pair{6, "111.3"}}) {
+        typeInto(("Find_Speed_" + std::to_string(gear)).c_str(), speed);
+        typeInto(("Find_Rpm_" + std::to_string(gear)).c_str(), "3000");
+    }
+    EXPECT_EQ(cell(0, 0), "PK4 008, PK6 012");
+    EXPECT_EQ(cell(0, 5), "1.387 / 1.483"); // their 3rd gears
+    EXPECT_EQ(message("Find_Hint"),
+              "Read 3rd gear at about 60 km/h: PK4 008 predicts 2970 rpm, PK6 012 3170 rpm.");
+    EXPECT_TRUE(find<QPlainTextEdit>("Find_Details")->toPlainText().contains("PK6 012\n"));
+    EXPECT_EQ(find<QComboBox>("Find_Rpm_Step")->itemText(0), "as typed (100)");
+
+    typeInto("Find_Speed_3", "60");
+    typeInto("Find_Rpm_3", "3170");
+    EXPECT_EQ(cell(0, 0), "PK6 012");
+    EXPECT_EQ(message("Find_Hint"), "");
+    EXPECT_EQ(find<QComboBox>("Find_Rpm_Step")->itemText(0), "as typed (10)");
+
+    auto *source = find<QComboBox>("Find_Speed_Source");
+    source->setFocus();
+    QTest::keyClick(source, Qt::Key_Down);
+    EXPECT_EQ(source->currentIndex(), 1);
+    EXPECT_TRUE(message("Find_Status")
+                    .contains("Road speeds from the speedometer, reading high "
+                              "by up to 10 %"))
+        << message("Find_Status").toStdString();
+    EXPECT_EQ(find<QLineEdit>("Find_Speed_Error")->placeholderText(), "10");
+    typeInto("Find_Speed_Error", "60");
+    EXPECT_TRUE(find<QLineEdit>("Find_Speed_Error")->property("invalid").toBool());
+    EXPECT_EQ(message("Find_Readings_Message"),
+              "Road speeds: a road speed error lies between 0 and 50 %, not '60'");
+    EXPECT_EQ(cell(0, 0), "PK6 012"); // the rest keeps working
+    typeInto("Find_Speed_Error", "");
+    EXPECT_EQ(message("Find_Readings_Message"), "");
+
+    // An own gearbox with the ratios of PK6 012 joins its candidate once the
+    // page is shown again.
+    clickTab("PageControl1", 0);
+    Gearbox mine;
+    mine.name = "my PK6";
+    mine.own = true;
+    mine.gears = {"43/11", "40/19", "43/29", "43/39", "35/39", "31/41"};
+    mine.finalDrive = "64/17";
+    ASSERT_TRUE(window.comparePage()->addOwn(mine));
+    clickTab("PageControl1", kFindTab);
+    EXPECT_EQ(cell(0, 0), "PK6 012, my PK6");
+    EXPECT_TRUE(cell(0, results()->model()->columnCount() - 1).endsWith(", own gearbox"));
+    window.comparePage()->store().remove("my PK6");
 }
 
 // The same gestures with and without a visit of the page, typing in it, end
