@@ -8,7 +8,10 @@
 //                           tables filled and the first load
 //   drivolan-cli/show_JB1_csv  the whole process `drivolan-cli show JB1 --format csv`
 //   Find/<kind>             one search of the finder over every index: a lookup
-//                           by a prefix, ratios, measured speeds, relatives
+//                           by a prefix, ratios, readings in two gears,
+//                           relatives, readings in six gears and in one (the
+//                           scoring of every index, the candidates and the
+//                           reading to take next)
 //   Perform/one             the performance model's run of one gearbox (JB1 175,
 //                           a 55 kW engine in a 1000 kg car)
 //   Perform/rank_all        every catalogue index ranked for that engine and car
@@ -28,7 +31,7 @@
 
 #include "core/events.h"
 #include "core/form.h"
-#include "find/search.h"
+#include "find/identify.h"
 #include "perform/rank.h"
 
 extern char **environ;
@@ -110,7 +113,7 @@ void CliShowCsv(benchmark::State &state) {
     posix_spawn_file_actions_destroy(&actions);
 }
 
-// The finder's four kinds of search, each over all indexes with many results.
+// The finder's kinds of search, each over all indexes with many results.
 void FindSearch(benchmark::State &state) {
     using namespace find;
     const GearboxIndex &index = GearboxIndex::BuiltIn();
@@ -124,10 +127,22 @@ void FindSearch(benchmark::State &state) {
                          ReadFigure("final=4.067", Figure::kGear, '.')};
         query.tolerance = 3;
         break;
-    case 2: // measurements: two gears on a tyre, default 3 %
+    case 2: // readings in two gears on a tyre
         query.circumference = ReadTyre("195/50 R15", '.');
         query.measurements = {ReadMeasurement("5=110@2900", '.'),
                               ReadMeasurement("4=90@3100", '.')};
+        PrepareMeasurements(query);
+        break;
+    case 4: // readings in six gears
+        query.circumference = ReadTyre("195/50 R15", '.');
+        for (const char *reading :
+             {"1=26@3000", "2=42@3000", "3=59@3000", "4=78@3000", "5=102@3000", "6=122@3000"})
+            query.measurements.push_back(ReadMeasurement(reading, '.'));
+        PrepareMeasurements(query);
+        break;
+    case 5: // one reading: the most candidates
+        query.circumference = ReadTyre("195/50 R15", '.');
+        query.measurements = {ReadMeasurement("1=15@2050", '.')};
         PrepareMeasurements(query);
         break;
     default:
@@ -141,6 +156,10 @@ void FindSearch(benchmark::State &state) {
         } else {
             std::vector<Match> matches = Search(index, query);
             benchmark::DoNotOptimize(matches.data());
+            if (!query.measurements.empty()) {
+                std::optional<NextReading> next = SuggestReading(matches, query);
+                benchmark::DoNotOptimize(next);
+            }
         }
     }
 }
@@ -191,7 +210,8 @@ constexpr Budget kBudgets[] = {
     {"Calculate_All/JB1", 0.5, "Calculate_All with JB1, worst of 3 units x 3 ratio modes"},
     {"FormCreate", 2.0, "start-up of the window state (FormCreate)"},
     {"drivolan-cli/show_JB1_csv", 20.0, "drivolan-cli show JB1 --format csv, whole process"},
-    {"Find", 0.2, "finder over every index, worst of lookup, ratios, measured, relatives"},
+    {"Find", 0.2,
+     "finder over every index, worst of lookup, ratios, relatives, readings in 1, 2 or 6 gears"},
     {"Perform/one", 2.0, "performance model, one gearbox (JB1 175)"},
     {"Perform/rank_all", 500.0, "performance model, every catalogue index ranked"},
 };
@@ -210,7 +230,7 @@ void registerAll() {
     benchmark::RegisterBenchmark(kBudgets[2].name, FormCreate)->MinTime(0.1)->UseRealTime();
     benchmark::RegisterBenchmark(kBudgets[3].name, CliShowCsv)->MinTime(0.2)->UseRealTime();
     benchmark::RegisterBenchmark(kBudgets[4].name, FindSearch)
-        ->DenseRange(0, 3, 1)
+        ->DenseRange(0, 5, 1)
         ->ArgName("kind")
         ->MinTime(0.05)
         ->UseRealTime();

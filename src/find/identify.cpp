@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "core/chart.h"
@@ -188,14 +189,14 @@ double chiSquarePoint(int n, double probability) {
     return high;
 }
 
+// Two overall ratios, by their logarithms.
 bool sameRatio(double a, double b) {
-    return std::abs(a - b) <= kSameRatio * std::abs(a);
+    return std::abs(a - b) <= kSameRatio;
 }
 
 bool alikeIn(const Gearbox &a, const Gearbox &b, const std::vector<int> &gears) {
     for (const int g : gears)
-        if (!sameRatio(a.logReduction[g], b.logReduction[g]) &&
-            !sameRatio(static_cast<double>(a.reduction[g]), static_cast<double>(b.reduction[g])))
+        if (!sameRatio(a.logReduction[g], b.logReduction[g]))
             return false;
     return true;
 }
@@ -204,7 +205,7 @@ bool alikeEverywhere(const Gearbox &a, const Gearbox &b) {
     if (a.gears != b.gears)
         return false;
     for (int g = 0; g < a.gears; ++g)
-        if (!sameRatio(static_cast<double>(a.reduction[g]), static_cast<double>(b.reduction[g])))
+        if (!sameRatio(a.logReduction[g], b.logReduction[g]))
             return false;
     return true;
 }
@@ -349,7 +350,7 @@ std::vector<Match> Identify(const GearboxIndex &index, const Query &query,
         const double x = kept[i].box->logReduction[first];
         for (std::size_t j = i + 1; j < kept.size(); ++j) {
             const double y = kept[j].box->logReduction[first];
-            if (y - x > kSameRatio * std::max(1.0, std::abs(x)) + 1e-12)
+            if (y - x > kSameRatio)
                 break;
             if (kept[j].group == kNone && alikeIn(*kept[i].box, *kept[j].box, model.gears))
                 kept[j].group = kept[i].group;
@@ -439,26 +440,30 @@ std::optional<NextReading> SuggestReading(const std::vector<Match> &matches, con
         if (std::any_of(leading.begin(), leading.end(),
                         [g](const Hypothesis &h) { return h.box->gears <= g; }))
             continue;
-        double weights = 0, level = 0;
+        // The level each predicts in this gear: its mean, spread and range.
+        // (Measured from the first, which keeps the sums small.)
+        const double origin = leading.front().box->logReduction[g] + leading.front().factor;
+        double weights = 0, sum = 0, squares = 0;
+        double lowest = std::numeric_limits<double>::infinity(), highest = -lowest;
         for (const Hypothesis &h : leading) {
+            const double x = h.box->logReduction[g] + h.factor - origin;
             weights += h.weight;
-            level += h.weight * (h.box->logReduction[g] + h.factor);
+            sum += h.weight * x;
+            squares += h.weight * x * x;
+            lowest = std::min(lowest, x);
+            highest = std::max(highest, x);
         }
-        level /= weights;
+        const double level = origin + sum / weights;
         const double speed =
             std::max(roundTo, roundTo * std::round(kProposedRpm * perRpm / std::exp(level) /
                                                    tenthsPerUnit / roundTo));
         const double rpmRes = rpmStep / 2 / kProposedRpm;
         const double speedRes = 0.5 / speed;
         const double variance = (rpmRes * rpmRes + speedRes * speedRes) / 3 + scatter;
-        double separation = 0, pair = 0;
-        for (std::size_t j = 0; j < leading.size(); ++j)
-            for (std::size_t k = j + 1; k < leading.size(); ++k) {
-                const double d = leading[j].box->logReduction[g] + leading[j].factor -
-                                 leading[k].box->logReduction[g] - leading[k].factor;
-                separation += leading[j].weight * leading[k].weight * d * d / variance;
-                pair = std::max(pair, d * d / variance);
-            }
+        // The sum over pairs of w_j w_k (x_j - x_k)^2 is W sum w x^2 - (sum w x)^2;
+        // the pair furthest apart spans the range.
+        const double separation = std::max(0.0, weights * squares - sum * sum) / variance;
+        const double pair = (highest - lowest) * (highest - lowest) / variance;
         if (separation > bestSeparation) {
             bestSeparation = separation;
             bestPair = pair;
@@ -474,17 +479,18 @@ std::optional<NextReading> SuggestReading(const std::vector<Match> &matches, con
     next.gear = bestGear;
     next.speed = static_cast<Num>(bestSpeed);
     const double tenths = bestSpeed * tenthsPerUnit;
-    // The most likely of each distinct prediction.
+    // Each engine speed to 10 rpm once, with the gear sets that predict it.
     constexpr std::size_t kNamed = 4;
-    std::vector<double> levels;
-    for (std::size_t i = 0; i < leading.size() && levels.size() < kNamed; ++i) {
-        const Hypothesis &h = leading[i];
-        const double level = h.box->logReduction[bestGear - 1] + h.factor;
-        if (std::any_of(levels.begin(), levels.end(),
-                        [level](double l) { return std::abs(l - level) <= kSameRatio; }))
-            continue;
-        levels.push_back(level);
-        next.predictions.push_back({h.box, tenths * std::exp(level) / perRpm});
+    for (const Hypothesis &h : leading) {
+        const double rpm = tenths * std::exp(h.box->logReduction[bestGear - 1] + h.factor) / perRpm;
+        const long rounded = 10 * std::lround(rpm / 10);
+        const auto same =
+            std::find_if(next.predictions.begin(), next.predictions.end(),
+                         [rounded](const NextReading::Prediction &p) { return p.rpm == rounded; });
+        if (same != next.predictions.end())
+            same->boxes.push_back(h.box);
+        else if (next.predictions.size() < kNamed)
+            next.predictions.push_back({{h.box}, rounded});
     }
     return next;
 }
@@ -495,9 +501,13 @@ std::string NextReadingText(const NextReading &next, const Query &query, char se
                        ":";
     for (std::size_t i = 0; i < next.predictions.size(); ++i) {
         const auto &p = next.predictions[i];
-        const long rpm = 10 * std::lround(p.rpm / 10);
-        text +=
-            (i ? ", " : " ") + p.box->key + (i ? " " : " predicts ") + std::to_string(rpm) + " rpm";
+        std::string names = p.boxes[0]->key;
+        if (p.boxes.size() == 2)
+            names += " and " + p.boxes[1]->key;
+        else if (p.boxes.size() > 2)
+            names += " and " + std::to_string(p.boxes.size() - 1) + " more";
+        const std::string verb = p.boxes.size() == 1 ? " predicts " : " predict ";
+        text += (i ? ", " : " ") + names + (i ? " " : verb) + std::to_string(p.rpm) + " rpm";
     }
     return text + ".";
 }

@@ -65,10 +65,11 @@ struct NextReading {
     int gear = 0;
     Num speed = 0; // in the query's unit, a round figure
     struct Prediction {
-        const Gearbox *box = nullptr;
-        double rpm = 0; // what the engine speed would read at that speed
+        std::vector<const Gearbox *> boxes; // the leading gear sets that predict it
+        long rpm = 0; // what the engine speed would read at that speed, to 10 rpm
     };
-    std::vector<Prediction> predictions; // the leading gear sets, most likely first
+    // Each engine speed once, the most likely gear set's first.
+    std::vector<Prediction> predictions;
 };
 
 // Nothing when one candidate leads clearly or no reading would tell the
@@ -76,6 +77,8 @@ struct NextReading {
 std::optional<NextReading> SuggestReading(const std::vector<Match> &matches, const Query &query);
 
 // "Read 3rd gear at about 60 km/h: NG9 002 predicts 2480 rpm, JB1 175 2590 rpm."
+// Gear sets that predict the same engine speed are named together: "JB0 008
+// and JB0 023 predict 2980 rpm", "JB1 011 and 4 more 2830 rpm".
 std::string NextReadingText(const NextReading &next, const Query &query, char separator);
 
 // One line on how the readings were taken: "GPS speeds to 1 km/h, 1 % each;

@@ -140,7 +140,7 @@ FindPage::FindPage(const TForm_Main &form, QWidget *parent) : QWidget(parent), f
 
     // How the measured speeds were taken.
     auto *how = new QHBoxLayout;
-    how->addWidget(new QLabel(QStringLiteral("Road speeds from:")));
+    how->addWidget(new QLabel(QStringLiteral("Speeds from:")));
     speedSource_ = new QComboBox;
     speedSource_->setObjectName(QStringLiteral("Find_Speed_Source"));
     speedSource_->addItems({QStringLiteral("GPS"), QStringLiteral("speedometer")});
@@ -148,14 +148,14 @@ FindPage::FindPage(const TForm_Main &form, QWidget *parent) : QWidget(parent), f
         QStringLiteral("A GPS speed is good to a small error of each reading; a speedometer "
                        "may read high, never low, by the same factor in every gear"));
     how->addWidget(speedSource_);
-    how->addWidget(new QLabel(QStringLiteral("off by up to, %:")));
+    how->addWidget(new QLabel(QStringLiteral("error, %:")));
     QLineEdit *speedError = addField(Field::SpeedError, QStringLiteral("Find_Speed_Error"), 48);
     speedError->setProperty(
         "hint", QStringLiteral("How far the road speeds may be off, per cent: from GPS, each "
                                "reading (1 unless given); from the speedometer, all of them "
                                "high (10 unless given)"));
     how->addWidget(speedError);
-    how->addSpacing(12);
+    how->addSpacing(8);
     how->addWidget(new QLabel(QStringLiteral("Engine speeds read to:")));
     rpmStep_ = new QComboBox;
     rpmStep_->setObjectName(QStringLiteral("Find_Rpm_Step"));
@@ -167,19 +167,20 @@ FindPage::FindPage(const TForm_Main &form, QWidget *parent) : QWidget(parent), f
                        "the coarsest of 100, 50, 10 and 1 that every engine speed is a multiple "
                        "of"));
     how->addWidget(rpmStep_);
-    how->addWidget(new QLabel(QStringLiteral("rpm, tachometer off by up to, %:")));
+    how->addWidget(new QLabel(QStringLiteral("rpm; tachometer error, %:")));
     QLineEdit *rpmError = addField(Field::RpmError, QStringLiteral("Find_Rpm_Error"), 48);
     rpmError->setPlaceholderText(QStringLiteral("3"));
     rpmError->setProperty("hint", QStringLiteral("How far the tachometer may be off, per cent "
                                                  "(3 unless given)"));
     how->addWidget(rpmError);
-    how->addSpacing(12);
-    tyreWear_ = new QCheckBox(QStringLiteral("Tyre may be worn (\u00B12 %)"));
+    how->addSpacing(8);
+    tyreWear_ = new QCheckBox(QStringLiteral("Tyre worn (\u00B12 %)"));
     tyreWear_->setObjectName(QStringLiteral("Find_Tyre_Wear"));
     tyreWear_->setToolTip(QStringLiteral("The tyre's rolling circumference may be up to 2 % off "
                                          "what its size gives (wear, pressure, another make)"));
     how->addWidget(tyreWear_);
     readingsMessage_ = messageLabel("Find_Readings_Message");
+    readingsMessage_->setMinimumWidth(0);
     how->addWidget(readingsMessage_, 1);
     layout->addLayout(how);
 

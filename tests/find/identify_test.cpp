@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
          "",
          "JB0 000, JB0 004, JB1 002, JB1 004, JB1 006: 15.8 +5.29 3.82 1.1",
          "",
-         "Read 4th gear at about 80 km/h: JB0 008 predicts 2650 rpm, JB1 011 2830 rpm, JB1 061 "
-         "3020 rpm, JC5 004 2740 rpm."},
+         "Read 4th gear at about 80 km/h: JB0 008 and 2 more predict 2650 rpm, JB1 011 and 4 "
+         "more 2830 rpm, JB1 061 and 3 more 3020 rpm, JC5 004 and JB0 035 2740 rpm."},
         {"OnlyThirdGearTellsTwoIndexesApart",
          {"1=21.5@3000", "2=40.0@3000", "4=76.3@3000", "5=93.8@3000", "6=111.3@3000"},
          SpeedSource::kGps,
