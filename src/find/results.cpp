@@ -20,6 +20,11 @@ std::vector<Column> ResultColumns(const Query &query) {
     std::vector<Column> columns = {{Column::kIndex, 0, 0, "Index"},
                                    {Column::kGroup, 0, 0, "Group"},
                                    {Column::kGears, 0, 0, "Gears"}};
+    // With readings, how likely each candidate is comes first.
+    if (!query.measurements.empty()) {
+        columns.push_back({Column::kLikelihood, 0, 0, "Likelihood %"});
+        columns.push_back({Column::kScore, 0, 0, "Score"});
+    }
     for (int g = 1; g <= kMaxGears; ++g)
         columns.push_back({Column::kRatio, g, 0, std::string(GearName(g))});
     columns.push_back({Column::kFinal, 0, 0, "Final"});
@@ -48,12 +53,8 @@ std::vector<Column> ResultColumns(const Query &query) {
                            gear + " " + std::string(UnitName(query.unit)) + " at " + m.rpmText});
         columns.push_back({Column::kMeasuredError, m.gear, item, gear + " speed error %"});
     }
-    if (!query.measurements.empty()) {
-        columns.push_back({Column::kScore, 0, 0, "Score"});
-        columns.push_back({Column::kLikelihood, 0, 0, "Likelihood %"});
-    } else if (!query.figures.empty()) {
+    if (!query.figures.empty() && query.measurements.empty())
         columns.push_back({Column::kWorst, 0, 0, "Worst error %"});
-    }
     columns.push_back({Column::kListed, 0, 0, "Listed in"});
     return columns;
 }

@@ -33,10 +33,10 @@ struct Column {
     std::string header;
 };
 
-// The columns of a query's results: index, group, gears, the ratios and the
-// final drive, then for each figure and measurement its figures and errors,
-// the worst error (the score and the likelihood with measurements), and the
-// listing tables.
+// The columns of a query's results: index, group, gears (with measurements
+// the likelihood and the score), the ratios and the final drive, then for
+// each figure and measurement its figures and errors, the worst error
+// (without measurements), and the listing tables.
 std::vector<Column> ResultColumns(const Query &query);
 
 // The text of one cell. Numbers are written as the grid writes them: ratios

@@ -28,8 +28,8 @@ QVariant FindModel::data(const QModelIndex &index, int role) const {
         return QString::fromStdString(
             find::CellText(match, column, session_.query(), session_.separator()));
     case Qt::ToolTipRole:
-        // A candidate of several gearboxes: all their keys.
-        if (column.kind == find::Column::kIndex && !match.equals.empty())
+        // A candidate of several gearboxes: all their keys, every value.
+        if (!match.equals.empty())
             return QString::fromStdString(
                 find::CellText(match, column, session_.query(), session_.separator()));
         return {};

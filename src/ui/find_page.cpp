@@ -367,6 +367,15 @@ void FindPage::showResults() {
             results_->setColumnWidth(
                 c, std::clamp(metrics.horizontalAdvance(headers[c]) + 16, c == 0 ? 66 : 46, 190));
     }
+    // The index column widens for candidates of a few gearboxes; longer
+    // lists show whole in the tooltip and the records beside.
+    const QFontMetrics cells(results_->font());
+    int widest = 0;
+    for (int r = 0; r < std::min(model_->rowCount(), 100); ++r)
+        widest = std::max(widest, cells.horizontalAdvance(model_->index(r, 0).data().toString()));
+    const int wanted = std::min(widest + 16, 240);
+    if (wanted > results_->columnWidth(0))
+        results_->setColumnWidth(0, wanted);
     if (sorted_->rowCount() > 0)
         results_->selectionModel()->setCurrentIndex(
             sorted_->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

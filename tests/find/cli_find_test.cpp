@@ -120,10 +120,11 @@ TEST_F(FindCli, IdentificationColumnsAndHint) {
     run = cli(readings + "--format csv");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, hint);
-    EXPECT_NE(run.out.find(",Score,Likelihood %,Listed in\r\n\"PK4 008, PK6 012\",,6,"),
-              std::string::npos)
+    EXPECT_EQ(run.out.rfind("Index,Group,Gears,Likelihood %,Score,1st,", 0), 0U) << run.out;
+    EXPECT_NE(
+        run.out.find("\r\n\"PK4 008, PK6 012\",,6,98.6,0.02,3.909,2.105,1.387 / 1.483,1.103,"),
+        std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find(",0.02,98.6,"), std::string::npos) << run.out;
 
     run = cli(readings + "--format json");
     ASSERT_EQ(run.status, 0) << run.err;

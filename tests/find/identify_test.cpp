@@ -27,13 +27,12 @@ Query readings(const std::vector<const char *> &pairs, SpeedSource source = Spee
 
 // "KEYS: predicted error ... score likelihood".
 std::string row(const Match &match, const Query &query) {
-    std::string line;
-    for (const Column &c : ResultColumns(query)) {
-        if (c.kind == Column::kIndex)
-            line = CellText(match, c, query, '.') + ":";
-        else if (c.kind >= Column::kPredicted && c.kind <= Column::kLikelihood)
+    std::string line = CellText(match, {Column::kIndex, 0, 0, {}}, query, '.') + ":";
+    for (const Column &c : ResultColumns(query))
+        if (c.kind == Column::kPredicted || c.kind == Column::kMeasuredError)
             line += " " + CellText(match, c, query, '.');
-    }
+    for (const Column::Kind kind : {Column::kScore, Column::kLikelihood})
+        line += " " + CellText(match, {kind, 0, 0, {}}, query, '.');
     return line;
 }
 

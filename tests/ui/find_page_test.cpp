@@ -147,12 +147,12 @@ TEST_F(FindPageTest, MeasuredSpeedsOnTheTyreOfTheGearboxesPage) {
     typeInto("Find_Rpm_5", "2900");
     const int rows = results()->model()->rowCount();
     ASSERT_GT(rows, 1);
-    EXPECT_EQ(results()->model()->headerData(10, Qt::Horizontal).toString(), "5th km/h at 2900");
-    EXPECT_EQ(results()->model()->headerData(11, Qt::Horizontal).toString(), "5th speed error %");
-    EXPECT_EQ(results()->model()->headerData(12, Qt::Horizontal).toString(), "Score");
-    EXPECT_EQ(results()->model()->headerData(13, Qt::Horizontal).toString(), "Likelihood %");
+    EXPECT_EQ(results()->model()->headerData(3, Qt::Horizontal).toString(), "Likelihood %");
+    EXPECT_EQ(results()->model()->headerData(4, Qt::Horizontal).toString(), "Score");
+    EXPECT_EQ(results()->model()->headerData(12, Qt::Horizontal).toString(), "5th km/h at 2900");
+    EXPECT_EQ(results()->model()->headerData(13, Qt::Horizontal).toString(), "5th speed error %");
     for (int r = 1; r < rows; ++r)
-        EXPECT_LE(cell(r - 1, 12).toDouble(), cell(r, 12).toDouble()) << r;
+        EXPECT_LE(cell(r - 1, 4).toDouble(), cell(r, 4).toDouble()) << r;
     EXPECT_TRUE(find<QLabel>("Find_Status")
                     ->text()
                     .endsWith("candidates fit the readings, most likely first. Road speeds from "
@@ -179,7 +179,8 @@ TEST_F(FindPageTest, ReadingsNameTheGearToReadNextAndItSettlesIt) {
         typeInto(("Find_Rpm_" + std::to_string(gear)).c_str(), "3000");
     }
     EXPECT_EQ(cell(0, 0), "PK4 008, PK6 012");
-    EXPECT_EQ(cell(0, 5), "1.387 / 1.483"); // their 3rd gears
+    EXPECT_EQ(cell(0, 3), "98.6");          // per cent likely
+    EXPECT_EQ(cell(0, 7), "1.387 / 1.483"); // their 3rd gears
     EXPECT_EQ(message("Find_Hint"),
               "Read 3rd gear at about 60 km/h: PK4 008 predicts 2970 rpm, PK6 012 3170 rpm.");
     EXPECT_TRUE(find<QPlainTextEdit>("Find_Details")->toPlainText().contains("PK6 012\n"));
