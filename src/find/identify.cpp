@@ -217,6 +217,8 @@ Num percentError(Num value, Num given) {
 struct Scored {
     const Gearbox *box;
     Fit fit;
+    double first; // the logarithm of the first measured gear's overall ratio
+    int rank;     // the key's rank
     std::size_t group;
 };
 
@@ -304,6 +306,7 @@ std::vector<Match> Identify(const GearboxIndex &index, const Query &query,
     const double bound = PlausibleScore(model.count);
     const std::string prefix = NormalizeKey(query.index);
 
+    const int first = model.gears.front();
     // Every gearbox that has the measured gears and meets the filters and the
     // ratios given, scored.
     std::vector<Scored> kept;
@@ -322,7 +325,7 @@ std::vector<Match> Identify(const GearboxIndex &index, const Query &query,
             return;
         if (!query.figures.empty() && !MeetsFigures(box, query, figureErrors.data()))
             return;
-        kept.push_back({&box, f, 0});
+        kept.push_back({&box, f, box.logReduction[first], box.keyRank, 0});
     };
     for (const Gearbox &box : index.gearboxes())
         consider(box);
@@ -332,12 +335,8 @@ std::vector<Match> Identify(const GearboxIndex &index, const Query &query,
     // Gearboxes alike in every measured gear make one candidate: sorted by
     // the first measured gear, each is compared with those that follow as long
     // as that gear's ratio is the same.
-    const int first = model.gears.front();
-    std::sort(kept.begin(), kept.end(), [first](const Scored &a, const Scored &b) {
-        const double x = a.box->logReduction[first], y = b.box->logReduction[first];
-        if (x != y)
-            return x < y;
-        return a.box->keyRank < b.box->keyRank;
+    std::sort(kept.begin(), kept.end(), [](const Scored &a, const Scored &b) {
+        return a.first != b.first ? a.first < b.first : a.rank < b.rank;
     });
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     for (Scored &s : kept)
@@ -347,44 +346,50 @@ std::vector<Match> Identify(const GearboxIndex &index, const Query &query,
         if (kept[i].group != kNone)
             continue;
         kept[i].group = groups++;
-        const double x = kept[i].box->logReduction[first];
-        for (std::size_t j = i + 1; j < kept.size(); ++j) {
-            const double y = kept[j].box->logReduction[first];
-            if (y - x > kSameRatio)
-                break;
+        for (std::size_t j = i + 1; j < kept.size() && kept[j].first - kept[i].first <= kSameRatio;
+             ++j)
             if (kept[j].group == kNone && alikeIn(*kept[i].box, *kept[j].box, model.gears))
                 kept[j].group = kept[i].group;
-        }
     }
-    // Each candidate: its members in key order, the first one showing.
-    std::vector<std::vector<const Scored *>> members(groups);
-    for (const Scored &s : kept)
-        members[s.group].push_back(&s);
-    for (auto &m : members)
-        std::sort(m.begin(), m.end(), [](const Scored *a, const Scored *b) {
-            return a->box->keyRank < b->box->keyRank;
-        });
-    std::sort(members.begin(), members.end(), [](const auto &a, const auto &b) {
-        if (a.front()->fit.score != b.front()->fit.score)
-            return a.front()->fit.score < b.front()->fit.score;
-        return a.front()->box->keyRank < b.front()->box->keyRank;
+    // Each candidate: its members in key order, the first one showing; the
+    // candidates by score, ties by key.
+    std::sort(kept.begin(), kept.end(), [](const Scored &a, const Scored &b) {
+        return a.group != b.group ? a.group < b.group : a.rank < b.rank;
     });
+    struct Candidate {
+        std::size_t begin, end;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(groups);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (i == 0 || kept[i].group != kept[i - 1].group)
+            candidates.push_back({i, i + 1});
+        else
+            candidates.back().end = i + 1;
+    std::sort(candidates.begin(), candidates.end(),
+              [&kept](const Candidate &a, const Candidate &b) {
+                  const Scored &x = kept[a.begin], &y = kept[b.begin];
+                  return x.fit.score != y.fit.score ? x.fit.score < y.fit.score : x.rank < y.rank;
+              });
 
-    double best = members.empty() ? 0 : members.front().front()->fit.score;
+    const double best = candidates.empty() ? 0 : kept[candidates.front().begin].fit.score;
     double total = 0;
-    for (const auto &m : members)
-        total += std::exp(-(m.front()->fit.score - best) / 2);
-    out.reserve(members.size());
-    for (const auto &m : members) {
-        const Scored &lead = *m.front();
+    for (const Candidate &c : candidates)
+        total += std::exp(-(kept[c.begin].fit.score - best) / 2);
+    out.reserve(candidates.size());
+    for (const Candidate &c : candidates) {
+        const Scored &lead = kept[c.begin];
         const Gearbox &box = *lead.box;
         Match match;
         match.box = &box;
-        for (std::size_t i = 1; i < m.size(); ++i)
-            match.equals.push_back(m[i]->box);
+        match.equals.reserve(c.end - c.begin - 1);
+        for (std::size_t i = c.begin + 1; i < c.end; ++i)
+            match.equals.push_back(kept[i].box);
         match.score = lead.fit.score;
         match.factor = lead.fit.factor;
         match.likelihood = 100 * std::exp(-(lead.fit.score - best) / 2) / total;
+        match.errors.reserve(query.figures.size() + query.measurements.size());
+        match.predicted.reserve(query.measurements.size());
         match.errors.resize(query.figures.size());
         if (!query.figures.empty())
             MeetsFigures(box, query, match.errors.data());
