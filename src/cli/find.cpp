@@ -2,8 +2,11 @@
 // measured speeds and relatives of an index, as text, CSV or JSON.
 //
 // Text: a lookup prints the full record of each gearbox; a search prints its
-// query and a table of the results, best first. CSV and JSON hold the same
-// columns. The exit status is 0 with results, 1 when nothing matches (with a
+// query and a table of the results, best first (with readings, how they were
+// taken and the candidates, most likely first). CSV and JSON hold the same
+// columns. With readings, the user's own gearboxes are scored too, and the
+// reading that would tell the leading candidates apart goes to standard
+// error. The exit status is 0 with results, 1 when nothing matches (with a
 // line on standard error) and 2 for input that cannot be a query.
 #include "cli/find.h"
 
@@ -257,6 +260,17 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
             for (const std::string &m : options.measured)
                 query.measurements.push_back(ReadMeasurement(m, sep));
         }
+        // How the readings were taken means nothing without readings, and a
+        // tolerance nothing without ratios: readings are scored by their
+        // uncertainty.
+        if (options.measured.empty() &&
+            (!options.speedSource.empty() || !options.speedError.empty() ||
+             !options.rpmStep.empty() || !options.rpmError.empty() || options.tyreWear))
+            throw QueryError("--speed-source, --speed-error, --rpm-step, --rpm-error and "
+                             "--tyre-wear describe readings given with --measured");
+        if (!options.tolerance.empty() && options.ratios.empty() && options.overall.empty())
+            throw QueryError("--tolerance applies to --ratio and --overall; readings are scored "
+                             "by their uncertainty (--speed-error, --rpm-error, --rpm-step)");
         Uncertainty &u = query.uncertainty;
         if (!options.speedSource.empty())
             u.source = ReadSpeedSource(options.speedSource);

@@ -214,6 +214,12 @@ INSTANTIATE_TEST_SUITE_P(
         {"Family", "--family XX1 --ratio 1=3.5", 2, "'XX1' is not a gearbox family"},
         {"Format", "jb3 --format xml", 2, "--format"},
         {"NegativeLimit", "jb3 --limit -1", 2, "--limit"},
+        {"ToleranceWithReadingsOnly", "--tyre 195/50R15 --measured 5=110@2900 --tolerance 2", 2,
+         "--tolerance applies to --ratio and --overall; readings are scored by their "
+         "uncertainty"},
+        {"SettingsWithoutReadings", "jb3 --rpm-error 5", 2,
+         "--speed-source, --speed-error, --rpm-step, --rpm-error and --tyre-wear describe "
+         "readings given with --measured"},
         {"NothingFits", "--tyre 195/50R15 --measured 5=20@6000", 1,
          "drivolan-cli find: no gearbox fits the readings"},
         {"SpeedSource", "--tyre 195/50R15 --measured 5=110@2900 --speed-source radar", 2,
