@@ -32,6 +32,13 @@ std::string quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
 
+std::string lowered(std::string_view text) {
+    std::string out(trim(text));
+    for (char &c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
 // The digits typed after the decimal separator (either one).
 int decimalsTyped(std::string_view text) {
     text = trim(text);
@@ -225,9 +232,7 @@ struct Scored {
 } // namespace
 
 SpeedSource ReadSpeedSource(std::string_view text) {
-    std::string t(trim(text));
-    for (char &c : t)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string t = lowered(text);
     if (t == "gps")
         return SpeedSource::kGps;
     if (t == "speedometer" || t == "speedo")
@@ -262,9 +267,7 @@ double ReadInstrumentError(std::string_view text, std::string_view what, char se
 }
 
 bool ReadYesNo(std::string_view text) {
-    std::string t(trim(text));
-    for (char &c : t)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string t = lowered(text);
     if (t == "yes")
         return true;
     if (t == "no")
