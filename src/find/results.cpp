@@ -124,9 +124,7 @@ std::string listedOnce(const Match &match) {
     return out;
 }
 
-} // namespace
-
-std::string CellText(const Match &match, const Column &column, const Query &query, char separator) {
+std::string cellText(const Match &match, const Column &column, const Query &query, char separator) {
     const Gearbox &box = *match.box;
     if (!match.equals.empty()) {
         switch (column.kind) {
@@ -199,6 +197,16 @@ std::string CellText(const Match &match, const Column &column, const Query &quer
     return {};
 }
 
+} // namespace
+
+std::string CellText(const Match &match, const Column &column, const Query &query, char separator) {
+    try {
+        return cellText(match, column, query, separator);
+    } catch (const NumberError &) {
+        return std::string(kUnwritableCell);
+    }
+}
+
 std::optional<Num> CellValue(const Match &match, const Column &column) {
     const Gearbox &box = *match.box;
     switch (column.kind) {
@@ -232,9 +240,14 @@ std::optional<Num> CellValue(const Match &match, const Column &column) {
 }
 
 std::string MeasurementText(const Measurement &m, int unit, char separator) {
+    std::string reduction;
+    try {
+        reduction = NumberText(RoundDec(m.reduction, 2), separator);
+    } catch (const NumberError &) {
+        reduction = kUnwritableCell;
+    }
     return std::string(GearName(m.gear)) + ": " + m.speedText + " " + std::string(UnitName(unit)) +
-           " at " + m.rpmText + " rpm, overall ratio " +
-           NumberText(RoundDec(m.reduction, 2), separator);
+           " at " + m.rpmText + " rpm, overall ratio " + reduction;
 }
 
 namespace {

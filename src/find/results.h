@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "find/search.h"
@@ -39,12 +40,17 @@ struct Column {
 // (without measurements), and the listing tables.
 std::vector<Column> ResultColumns(const Query &query);
 
+// What a cell shows for a figure too large to be written; the readers bound
+// what a query gives, so that no result should ever show it.
+inline constexpr std::string_view kUnwritableCell = "out of range";
+
 // The text of one cell. Numbers are written as the grid writes them: ratios
 // with three decimals, overall ratios with two, speeds as the speed columns;
 // errors with two decimals and a sign; a score with two decimals, a
 // likelihood with one. A candidate of several gearboxes shows all their keys,
 // and where they differ (group, ratios, tables) each value once, in the
-// order of their keys.
+// order of their keys. Never throws NumberError: a figure that cannot be
+// written shows kUnwritableCell.
 std::string CellText(const Match &match, const Column &column, const Query &query, char separator);
 // The value by which a column sorts numerically; nothing for a text column or
 // an empty cell.
@@ -62,6 +68,7 @@ std::string ListedText(const Gearbox &box);
 // final drive, and every table that lists it with its group and tyre.
 std::string RecordText(const Gearbox &box, char separator);
 // How a query's measurements read: "5th: 110 km/h at 2900 rpm, overall ratio 3.99".
+// Never throws NumberError, as CellText.
 std::string MeasurementText(const Measurement &m, int unit, char separator);
 std::string_view UnitName(int unit);
 

@@ -73,6 +73,8 @@ Num ReadRatio(std::string_view text, char separator) {
         throw QueryError(bad);
     if (!(*value > 0))
         throw QueryError("a ratio is above zero, not " + quoted(t));
+    if (*value < kMinRatio || *value > kMaxRatio)
+        throw QueryError(quoted(t) + " is not a plausible ratio: give one from 0.01 to 1000");
     return *value;
 }
 
@@ -114,7 +116,25 @@ Num ReadPositive(std::string_view text, std::string_view what, char separator) {
     return *value;
 }
 
-Measurement ReadMeasurement(std::string_view text, char separator) {
+Num ReadRoadSpeed(std::string_view text, int unit, char separator) {
+    const Num speed = ReadPositive(text, "road speed", separator);
+    const Num tenths = speed * TenthsPerUnit(unit);
+    if (tenths < kMinRoadSpeedTenths || tenths > kMaxRoadSpeedTenths)
+        throw QueryError("the road speed must be from 1 to 500 km/h (about 0.28 to 139 m/s, 0.63 "
+                         "to 311 mph), not " +
+                         quoted(trim(text)));
+    return speed;
+}
+
+Num ReadEngineSpeed(std::string_view text, char separator) {
+    const Num rpm = ReadPositive(text, "engine speed", separator);
+    if (rpm < kMinEngineSpeed || rpm > kMaxEngineSpeed)
+        throw QueryError("the engine speed must be from 100 to 20000 rpm, not " +
+                         quoted(trim(text)));
+    return rpm;
+}
+
+Measurement ReadMeasurement(std::string_view text, char separator, int unit) {
     const std::size_t equals = text.find('=');
     const std::size_t at = text.find('@');
     if (equals == std::string_view::npos || at == std::string_view::npos || at < equals)
@@ -124,8 +144,8 @@ Measurement ReadMeasurement(std::string_view text, char separator) {
     m.gear = ReadGear(text.substr(0, equals));
     m.speedText = std::string(trim(text.substr(equals + 1, at - equals - 1)));
     m.rpmText = std::string(trim(text.substr(at + 1)));
-    m.speed = ReadPositive(m.speedText, "road speed", separator);
-    m.rpm = ReadPositive(m.rpmText, "engine speed", separator);
+    m.speed = ReadRoadSpeed(m.speedText, unit, separator);
+    m.rpm = ReadEngineSpeed(m.rpmText, separator);
     return m;
 }
 
@@ -176,6 +196,8 @@ Num ReadTolerance(std::string_view text, char separator) {
         throw QueryError(quoted(t) + " is not a tolerance: give per cent, such as 1 or 2.5");
     if (*value < 0)
         throw QueryError("a tolerance is 0 % or more, not " + quoted(t));
+    if (*value > kMaxTolerance)
+        throw QueryError("a tolerance is at most 100 %, not " + quoted(t));
     return *value;
 }
 

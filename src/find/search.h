@@ -54,6 +54,18 @@ struct Measurement {
 
 inline constexpr Num kDefaultRatioTolerance = 1;
 
+// The bounds of what a query may give. Beyond them a figure is no gearbox and
+// a reading no road measurement, and the errors they would give could not be
+// written as cells: a ratio from 0.01 to 1000, a road speed from 1 to 500
+// km/h, an engine speed from 100 to 20000 rpm, a tolerance up to 100 %.
+inline constexpr Num kMinRatio = Num{1} / 100;
+inline constexpr Num kMaxRatio = 1000;
+inline constexpr Num kMinRoadSpeedTenths = 10; // tenths of a km/h
+inline constexpr Num kMaxRoadSpeedTenths = 5000;
+inline constexpr Num kMinEngineSpeed = 100;
+inline constexpr Num kMaxEngineSpeed = 20000;
+inline constexpr Num kMaxTolerance = 100;
+
 struct Query {
     std::string index; // a key or the start of one, any spelling; empty for all
     std::vector<Figure> figures;
@@ -101,22 +113,26 @@ struct Match {
 // --- Reading the input ---------------------------------------------------------
 // Each throws QueryError with a message for the user.
 
-// A ratio as a decimal ("3.727") or tooth counts ("41/11"); above zero.
+// A ratio as a decimal ("3.727") or tooth counts ("41/11"); from 0.01 to 1000.
 Num ReadRatio(std::string_view text, char separator);
 // A gear number 1 to 6, also written "5th"; `what` names it in messages.
 int ReadGear(std::string_view text);
 // "1=41/11", "final=4.067" (or "f=4.067"); the overall form: "5=3.2".
 Figure ReadFigure(std::string_view text, Figure::Kind gearKind, char separator);
-// "5=110@2900": gear, speed and engine speed.
-Measurement ReadMeasurement(std::string_view text, char separator);
-// A speed or an engine speed above zero; `what` names it in messages.
+// "5=110@2900": gear, speed in `unit` and engine speed.
+Measurement ReadMeasurement(std::string_view text, char separator, int unit = kKmh);
+// A number above zero; `what` names it in messages.
 Num ReadPositive(std::string_view text, std::string_view what, char separator);
+// A road speed in `unit`, from 1 to 500 km/h.
+Num ReadRoadSpeed(std::string_view text, int unit, char separator);
+// An engine speed in rpm, from 100 to 20000.
+Num ReadEngineSpeed(std::string_view text, char separator);
 // "195/50 R15", "195/50R15" or "195/50/15": the rolling circumference in cm,
 // computed as the speed columns compute it.
 double ReadTyre(std::string_view text, char separator);
 // "km/h", "m/s" or "mph" (also "kmh", "kph", "ms").
 int ReadUnit(std::string_view text);
-// A tolerance in per cent, 0 or more.
+// A tolerance in per cent, from 0 to 100.
 Num ReadTolerance(std::string_view text, char separator);
 // A number of gears, 1 to 6.
 int ReadGearCount(std::string_view text);

@@ -117,12 +117,12 @@ void FindSession::run() {
         m.gear = g;
         bool haveSpeed = false, haveRpm = false;
         read(speedField, [&](const std::string &t) {
-            m.speed = ReadPositive(t, "road speed", sep);
+            m.speed = ReadRoadSpeed(t, unit_, sep);
             m.speedText = t;
             haveSpeed = true;
         });
         read(rpmField, [&](const std::string &t) {
-            m.rpm = ReadPositive(t, "engine speed", sep);
+            m.rpm = ReadEngineSpeed(t, sep);
             m.rpmText = t;
             haveRpm = true;
         });
@@ -153,14 +153,25 @@ void FindSession::run() {
         u.rpmError = ReadInstrumentError(t, "a tachometer error", sep);
     });
     read(Field::TyreWear, [&](const std::string &t) { u.tyreWear = ReadYesNo(t); });
-    PrepareMeasurements(query_);
-
-    matches_ =
-        query_.measurements.empty() ? Search(index_, query_) : Identify(index_, query_, own_);
+    // The readers bound every figure, so the arithmetic holds; should it
+    // fail all the same, the page says so and shows nothing.
+    std::string failure;
+    try {
+        PrepareMeasurements(query_);
+        matches_ =
+            query_.measurements.empty() ? Search(index_, query_) : Identify(index_, query_, own_);
+        next_ = SuggestReading(matches_, query_);
+        hint_ = next_ ? NextReadingText(*next_, query_, sep) : std::string();
+    } catch (const NumberError &e) {
+        matches_.clear();
+        next_.reset();
+        hint_.clear();
+        failure = ErrorBoxText(e.message());
+    }
     columns_ = ResultColumns(query_);
-    next_ = SuggestReading(matches_, query_);
-    hint_ = next_ ? NextReadingText(*next_, query_, sep) : std::string();
-    if (query_.empty()) {
+    if (!failure.empty()) {
+        status_ = "The search failed: " + failure;
+    } else if (query_.empty()) {
         status_ = "Type an index (such as JB3 010 or jb3), ratios, or speeds measured in a gear.";
     } else if (!missing.empty()) {
         status_ = missing + ".";

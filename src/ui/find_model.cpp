@@ -16,6 +16,17 @@ int FindModel::columnCount(const QModelIndex &parent) const {
 QVariant FindModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
+    // Called while painting, where nothing may throw: a cell that cannot be
+    // written shows the core's placeholder.
+    try {
+        return cell(index, role);
+    } catch (const std::exception &) {
+        return QString::fromUtf8(find::kUnwritableCell.data(),
+                                 static_cast<qsizetype>(find::kUnwritableCell.size()));
+    }
+}
+
+QVariant FindModel::cell(const QModelIndex &index, int role) const {
     const find::Match &match = session_.matches()[static_cast<std::size_t>(index.row())];
     const find::Column &column = session_.columns()[static_cast<std::size_t>(index.column())];
     switch (role) {

@@ -31,6 +31,8 @@ public:
     void update(const std::function<void()> &change);
 
 private:
+    QVariant cell(const QModelIndex &index, int role) const;
+
     const find::FindSession &session_;
 };
 

@@ -260,6 +260,31 @@ INSTANTIATE_TEST_SUITE_P(
         {"NegativeTolerance", [] { ReadTolerance("-1", '.'); },
          "a tolerance is 0 % or more, not '-1'"},
         {"Gears", [] { ReadGearCount("7"); }, "'7' is not a number of gears: give 1 to 6"},
+        // Readings beyond any car, whose errors could not be written as cells.
+        {"SpeedBeyondAnyCar", [] { ReadMeasurement("5=110e20@2900", '.'); },
+         "the road speed must be from 1 to 500 km/h (about 0.28 to 139 m/s, 0.63 to 311 mph), not "
+         "'110e20'"},
+        {"SpeedBeyondAnyCarInMph", [] { ReadMeasurement("5=311@2900", '.', kMph); },
+         "the road speed must be from 1 to 500 km/h (about 0.28 to 139 m/s, 0.63 to 311 mph), not "
+         "'311'"},
+        {"SpeedBeyondAnyCarInMs", [] { ReadMeasurement("5=139@2900", '.', kMs); },
+         "the road speed must be from 1 to 500 km/h (about 0.28 to 139 m/s, 0.63 to 311 mph), not "
+         "'139'"},
+        {"SpeedBelowAnyReading", [] { ReadMeasurement("5=0.5@2900", '.'); },
+         "the road speed must be from 1 to 500 km/h (about 0.28 to 139 m/s, 0.63 to 311 mph), "
+         "not '0.5'"},
+        {"EngineSpeedBelowAnyEngine", [] { ReadMeasurement("5=110@99", '.'); },
+         "the engine speed must be from 100 to 20000 rpm, not '99'"},
+        {"EngineSpeedBeyondAnyEngine", [] { ReadMeasurement("5=110@2900e20", '.'); },
+         "the engine speed must be from 100 to 20000 rpm, not '2900e20'"},
+        {"RatioTooSmall", [] { ReadRatio("1e-17", '.'); },
+         "'1e-17' is not a plausible ratio: give one from 0.01 to 1000"},
+        {"RatioTooLarge", [] { ReadFigure("final=1000.1", Figure::kGear, '.'); },
+         "'1000.1' is not a plausible ratio: give one from 0.01 to 1000"},
+        {"TeethTooFew", [] { ReadRatio("1/101", '.'); },
+         "'1/101' is not a plausible ratio: give one from 0.01 to 1000"},
+        {"ToleranceAbove100", [] { ReadTolerance("1e30", '.'); },
+         "a tolerance is at most 100 %, not '1e30'"},
     }),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -276,6 +301,78 @@ TEST(QueryInput, UnknownFamilyNamesTheFamilies) {
     EXPECT_EQ(ReadFamily(" jb3 ", index()), "JB3");
     EXPECT_EQ(ReadRatio("41/11", '.'), ReadRatio(" 41 / 11 ", '.'));
     EXPECT_EQ(ReadRatio("3,727", ','), ReadRatio("3727/1000", ','));
+}
+
+// The bounds themselves are accepted, in each unit of speed.
+TEST(QueryInput, TheBoundsAreReadings) {
+    EXPECT_EQ(ReadRatio("0.01", '.'), kMinRatio);
+    EXPECT_EQ(ReadRatio("1000", '.'), kMaxRatio);
+    EXPECT_EQ(ReadTolerance("100", '.'), kMaxTolerance);
+    EXPECT_EQ(ReadMeasurement("5=500@20000", '.').speed, 500);
+    EXPECT_EQ(ReadMeasurement("5=500@20000", '.').rpm, kMaxEngineSpeed);
+    EXPECT_EQ(ReadMeasurement("1=1@100", '.').rpm, kMinEngineSpeed);
+    EXPECT_EQ(ReadMeasurement("5=138.8@3000", '.', kMs).gear, 5);
+    EXPECT_EQ(ReadMeasurement("5=0.28@3000", '.', kMs).gear, 5);
+    EXPECT_EQ(ReadMeasurement("5=310.6@3000", '.', kMph).gear, 5);
+    EXPECT_EQ(ReadMeasurement("5=0.63@3000", '.', kMph).gear, 5);
+}
+
+// A figure too large to be written shows a placeholder instead of throwing:
+// the window writes cells while it paints, where nothing may throw.
+TEST(ResultCells, AFigureThatCannotBeWrittenShowsAPlaceholder) {
+    Query query = ratios({"1=3.5"});
+    query.measurements.push_back(ReadMeasurement("5=110@2900", '.'));
+    query.circumference = ReadTyre("195/50 R15", '.');
+    PrepareMeasurements(query);
+    query.measurements[0].reduction = static_cast<Num>(1e30L);
+    Match match;
+    match.box = &gearbox("JB0 000");
+    match.errors = {static_cast<Num>(1e30L), static_cast<Num>(-1e30L)};
+    match.predicted = {static_cast<Num>(1e30L)};
+    match.worst = static_cast<Num>(1e30L);
+    for (const Column &column : ResultColumns(query)) {
+        std::string text;
+        EXPECT_NO_THROW(text = CellText(match, column, query, '.')) << column.header;
+        if (column.kind >= Column::kFigureError && column.kind <= Column::kWorst) {
+            EXPECT_EQ(text, kUnwritableCell) << column.header;
+        }
+    }
+    EXPECT_EQ(MeasurementText(query.measurements[0], kKmh, '.'),
+              "5th: 110 km/h at 2900 rpm, overall ratio out of range");
+}
+
+// The page's fields read as the command's options do: a reading beyond the
+// bounds marks its field and takes no part, and whatever the fields hold,
+// every cell of every result can be written.
+TEST(FindSessionFields, ReadingsBeyondTheBoundsMarkTheirFields) {
+    TForm_Main form;
+    form.FormCreate();
+    form.FormShow();
+    FindSession session;
+    session.SetText(form, Field::Ratio1, "1e-17");
+    session.SetText(form, Field::Tolerance, "1e30");
+    session.SetText(form, Field::Speed1 + 4, "110e20");
+    session.SetText(form, Field::Rpm1 + 4, "2900e20");
+    EXPECT_EQ(session.error(Field::Ratio1),
+              "'1e-17' is not a plausible ratio: give one from 0.01 to 1000");
+    EXPECT_EQ(session.error(Field::Tolerance), "a tolerance is at most 100 %, not '1e30'");
+    EXPECT_EQ(session.error(Field::Speed1 + 4), "the road speed must be from 1 to 500 km/h (about "
+                                                "0.28 to 139 m/s, 0.63 to 311 mph), not '110e20'");
+    EXPECT_EQ(session.error(Field::Rpm1 + 4),
+              "the engine speed must be from 100 to 20000 rpm, not '2900e20'");
+    // Within the bounds, with the widest tolerance: many gearboxes are
+    // candidates, and every cell of each is a figure.
+    session.SetText(form, Field::Ratio1, "3");
+    session.SetText(form, Field::Tolerance, "100");
+    session.SetText(form, Field::Speed1 + 4, "110");
+    session.SetText(form, Field::Rpm1 + 4, "2900");
+    for (int f = 0; f < kFieldCount; ++f)
+        EXPECT_EQ(session.error(static_cast<Field>(f)), "") << f;
+    EXPECT_GT(session.matches().size(), 10U);
+    for (const Match &match : session.matches())
+        for (const Column &column : session.columns())
+            EXPECT_NE(CellText(match, column, session.query(), '.'), kUnwritableCell)
+                << match.box->key << " " << column.header;
 }
 
 } // namespace

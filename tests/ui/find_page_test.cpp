@@ -135,6 +135,38 @@ TEST_F(FindPageTest, BadInputIsMarkedBesideItsFieldAndTheRestKeepsWorking) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
+// Readings beyond any car are marked as bad input; the table is painted and
+// every cell read without anything thrown (they once ended the program).
+TEST_F(FindPageTest, ReadingsBeyondTheBoundsAreMarkedAndEveryCellPaints) {
+    clickTab("PageControl1", kFindTab);
+    typeInto("Find_Tolerance", "1e30");
+    typeInto("Find_Ratio_1", "1e-17");
+    typeInto("Find_Speed_5", "110e20");
+    typeInto("Find_Rpm_5", "2900e20");
+    for (const char *field : {"Find_Tolerance", "Find_Ratio_1", "Find_Speed_5", "Find_Rpm_5"})
+        EXPECT_TRUE(find<QLineEdit>(field)->property("invalid").toBool()) << field;
+    EXPECT_EQ(message("Find_Tolerance_Message"), "a tolerance is at most 100 %, not '1e30'");
+    EXPECT_EQ(message("Find_Ratio_Message"),
+              "1st: '1e-17' is not a plausible ratio: give one from 0.01 to 1000");
+    EXPECT_EQ(message("Find_Speed_Message"),
+              "5th: the road speed must be from 1 to 500 km/h (about 0.28 to 139 m/s, 0.63 to "
+              "311 mph), not '110e20'");
+    EXPECT_EQ(message("Find_Rpm_Message"),
+              "5th: the engine speed must be from 100 to 20000 rpm, not '2900e20'");
+    // Within the bounds, with the widest tolerance.
+    typeInto("Find_Tolerance", "100");
+    typeInto("Find_Ratio_1", "3");
+    typeInto("Find_Speed_5", "110");
+    typeInto("Find_Rpm_5", "2900");
+    const QAbstractItemModel *model = results()->model();
+    ASSERT_GT(model->rowCount(), 10);
+    EXPECT_FALSE(results()->grab().isNull());
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount(); ++c)
+            EXPECT_NE(cell(r, c), "out of range") << r << " " << c;
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 // 110 km/h at 2900 rpm in 5th on the tyre of the Gearboxes page (195/50 R15
 // at start), which the page follows until its own tyre is typed.
 TEST_F(FindPageTest, MeasuredSpeedsOnTheTyreOfTheGearboxesPage) {
