@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -79,7 +80,14 @@ nlohmann::ordered_json gearboxJson(const Gearbox &box, char separator) {
 std::vector<Gearbox> ownGearboxes(const std::string &dataDir, const GearboxIndex &index,
                                   std::ostream &err) {
     std::vector<Gearbox> boxes;
-    GearboxStore store(DataFolder(dataDir));
+    std::filesystem::path folder;
+    try {
+        folder = DataFolder(dataDir);
+    } catch (const StoreError &e) {
+        err << "drivolan-cli find: your own gearboxes are left out: " << e.message() << '\n';
+        return boxes;
+    }
+    GearboxStore store(folder);
     store.load();
     if (store.locked()) {
         err << "drivolan-cli find: your own gearboxes are left out: " << store.problem() << '\n';
@@ -97,6 +105,46 @@ std::vector<Gearbox> ownGearboxes(const std::string &dataDir, const GearboxIndex
             static_cast<int>(index.gearboxes().size() + boxes.size() - 1);
     }
     return boxes;
+}
+
+// The figures of one result: an object for each given figure and each
+// measurement, in the order of the query, so that two readings in one gear
+// keep their own figures.
+nlohmann::ordered_json figuresJson(const Match &match, const Query &query,
+                                   const std::vector<Column> &columns, char separator) {
+    using nlohmann::ordered_json;
+    std::vector<ordered_json> figures;
+    for (const Figure &f : query.figures) {
+        ordered_json figure;
+        if (f.kind == Figure::kFinal) {
+            figure = {{"figure", "final"}};
+        } else {
+            figure = {{"figure", f.kind == Figure::kOverall ? "overall" : "gear"},
+                      {"gear", f.gear}};
+        }
+        figure["given"] = f.text;
+        figures.push_back(std::move(figure));
+    }
+    for (const Measurement &m : query.measurements)
+        figures.push_back({{"figure", "measured"},
+                           {"gear", m.gear},
+                           {"speed", m.speedText},
+                           {"unit", UnitName(query.unit)},
+                           {"rpm", m.rpmText}});
+    // Each column of a figure or a measurement adds its cell to that item.
+    for (const Column &c : columns) {
+        const char *name = c.kind == Column::kOverall         ? "overall"
+                           : c.kind == Column::kPredicted     ? "predicted"
+                           : c.kind == Column::kFigureError   ? "error_percent"
+                           : c.kind == Column::kMeasuredError ? "error_percent"
+                                                              : nullptr;
+        const bool ofMeasurement = c.kind == Column::kPredicted || c.kind == Column::kMeasuredError;
+        const std::size_t item =
+            static_cast<std::size_t>(c.item) + (ofMeasurement ? query.figures.size() : 0);
+        if (name && item < figures.size())
+            figures[item][name] = CellText(match, c, query, separator);
+    }
+    return ordered_json(std::move(figures));
 }
 
 int noMatch(std::ostream &err, const std::string &what) {
@@ -203,8 +251,8 @@ CLI::App *AddFindCommand(CLI::App &app, FindOptions &o) {
                     "Road speed and engine speed in a gear: 5=110@2900 (needs --tyre)")
         ->take_all();
     cmd->add_option("--tyre", o.tyre, "The tyre of the measurements: 195/50R15");
-    cmd->add_option("--speed", o.speed, "The unit of the measured speeds: km/h, m/s or mph")
-        ->capture_default_str();
+    cmd->add_option("--speed", o.speed,
+                    "The unit of the measured speeds: km/h (unless given), m/s or mph");
     cmd->add_option("--speed-source", o.speedSource,
                     "Where the measured road speeds come from: gps (default) or speedometer");
     cmd->add_option("--speed-error", o.speedError,
@@ -238,11 +286,31 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
     const char sep = options.separator;
     Query query;
     try {
+        // Options that would change nothing are refused, not ignored.
+        const bool readingSettings = !options.speedSource.empty() || !options.speedError.empty() ||
+                                     !options.rpmStep.empty() || !options.rpmError.empty() ||
+                                     options.tyreWear;
         if (!options.relatives.empty()) {
             if (!options.text.empty() || !options.ratios.empty() || !options.overall.empty() ||
-                !options.measured.empty())
-                throw QueryError("--relatives takes one index and no other search");
+                !options.measured.empty() || !options.tyre.empty() || !options.speed.empty() ||
+                !options.tolerance.empty() || !options.gears.empty() || !options.family.empty() ||
+                !options.dataDir.empty() || readingSettings)
+                throw QueryError("--relatives takes one index and no other search, filter or "
+                                 "setting of one");
             return runRelatives(options, out, err);
+        }
+        if (options.measured.empty() &&
+            (!options.tyre.empty() || !options.speed.empty() || !options.dataDir.empty()))
+            throw QueryError("--tyre, --speed and --data-dir go with --measured: the tyre and "
+                             "the unit of the readings, and your gearboxes scored against them");
+        // An explicit data folder that cannot be one is refused; without one,
+        // your gearboxes are left out with a line when there is none.
+        if (!options.dataDir.empty()) {
+            try {
+                DataFolder(options.dataDir);
+            } catch (const StoreError &e) {
+                throw QueryError(e.message());
+            }
         }
         if (!NormalizeKey(options.text).empty())
             query.index = options.text;
@@ -250,7 +318,7 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
             query.figures.push_back(ReadFigure(r, Figure::kGear, sep));
         for (const std::string &r : options.overall)
             query.figures.push_back(ReadFigure(r, Figure::kOverall, sep));
-        query.unit = ReadUnit(options.speed);
+        query.unit = options.speed.empty() ? kKmh : ReadUnit(options.speed);
         if (!options.measured.empty()) {
             if (options.tyre.empty())
                 throw QueryError("--measured needs the tyre the speeds were measured on: "
@@ -258,14 +326,12 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
             query.circumference = ReadTyre(options.tyre, sep);
             query.tyre = options.tyre;
             for (const std::string &m : options.measured)
-                query.measurements.push_back(ReadMeasurement(m, sep));
+                query.measurements.push_back(ReadMeasurement(m, sep, query.unit));
         }
         // How the readings were taken means nothing without readings, and a
         // tolerance nothing without ratios: readings are scored by their
         // uncertainty.
-        if (options.measured.empty() &&
-            (!options.speedSource.empty() || !options.speedError.empty() ||
-             !options.rpmStep.empty() || !options.rpmError.empty() || options.tyreWear))
+        if (options.measured.empty() && readingSettings)
             throw QueryError("--speed-source, --speed-error, --rpm-step, --rpm-error and "
                              "--tyre-wear describe readings given with --measured");
         if (!options.tolerance.empty() && options.ratios.empty() && options.overall.empty())
@@ -331,12 +397,7 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
         for (const Match &m : matches) {
             nlohmann::ordered_json record = gearboxJson(*m.box, sep);
             if (search) {
-                nlohmann::ordered_json errors = nlohmann::ordered_json::object();
-                for (const Column &c : columns)
-                    if (c.kind == Column::kFigureError || c.kind == Column::kPredicted ||
-                        c.kind == Column::kMeasuredError || c.kind == Column::kOverall)
-                        errors[c.header] = CellText(m, c, query, sep);
-                record["figures"] = std::move(errors);
+                record["figures"] = figuresJson(m, query, columns, sep);
                 if (measured) {
                     nlohmann::ordered_json equals = nlohmann::ordered_json::array();
                     for (const find::Gearbox *other : m.equals)
@@ -346,7 +407,8 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
                     record["likelihood_percent"] =
                         CellText(m, {Column::kLikelihood, 0, 0, {}}, query, sep);
                 } else {
-                    record["worst_error_percent"] = ScaledText(RoundInt(m.worst * 100), 2, sep);
+                    record["worst_error_percent"] =
+                        CellText(m, {Column::kWorst, 0, 0, {}}, query, sep);
                 }
             }
             results.push_back(std::move(record));

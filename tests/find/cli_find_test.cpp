@@ -180,12 +180,47 @@ TEST_F(FindCli, OwnGearboxesAreScoredToo) {
     EXPECT_NE(run.out.find("\nPK6 012 "), std::string::npos) << run.out;
 }
 
+// Two readings in one gear: each keeps its own figures in JSON, which the
+// other formats show as columns.
+TEST_F(FindCli, JsonKeepsEveryReadingOfAGear) {
+    const std::string query =
+        "\"JB1 175\" --tyre 195/50R15 --measured 5=110@2900 --measured 5=100@2600 "
+        "--ratio final=3,667 --overall 5=2,77 --decimal-separator ,";
+    CliRun run = cli(query + " --format json");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json json = nlohmann::json::parse(run.out);
+    ASSERT_EQ(json.size(), 1U);
+    const nlohmann::json want = nlohmann::json::parse(R"([
+        {"figure": "final", "given": "3,667", "error_percent": "-0,01"},
+        {"figure": "overall", "gear": 5, "given": "2,77", "overall": "2,77",
+         "error_percent": "+0,09"},
+        {"figure": "measured", "gear": 5, "speed": "110", "unit": "km/h", "rpm": "2900",
+         "predicted": "110,5", "error_percent": "+0,44"},
+        {"figure": "measured", "gear": 5, "speed": "100", "unit": "km/h", "rpm": "2600",
+         "predicted": "99,1", "error_percent": "-0,95"}])");
+    EXPECT_EQ(json[0]["figures"], want) << json[0]["figures"].dump();
+    // CSV holds the same figures as columns, as it did.
+    run = cli(query + " --format csv");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Final error %,5th overall,5th overall error %,5th km/h at 2900,"
+                           "5th speed error %,5th km/h at 2600,5th speed error %,"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(",\"-0,01\",\"2,77\",\"+0,09\",\"110,5\",\"+0,44\",\"99,1\",\"-0,95\","),
+              std::string::npos)
+        << run.out;
+}
+
 struct Refusal {
     const char *name;
     const char *arguments;
     int status;
     const char *message;
 };
+
+void PrintTo(const Refusal &refusal, std::ostream *out) {
+    *out << refusal.name;
+}
 
 class FindCliRefuses : public FindCli, public testing::WithParamInterface<Refusal> {};
 
@@ -230,6 +265,33 @@ INSTANTIATE_TEST_SUITE_P(
          "a tachometer error lies between 0 and 50 %, not '60'"},
         {"RelativesAndMore", "--relatives JB0000 --ratio 1=3.5", 2,
          "--relatives takes one index and no other search"},
+        // Readings beyond any car: refused, where they once ended the program.
+        {"SpeedsBeyondAnyCar", "--tyre 195/50R15 --measured 5=110e20@2900e20", 2,
+         "drivolan-cli find: the road speed must be from 1 to 500 km/h"},
+        {"EngineSpeedBeyondAnyEngine", "--tyre 195/50R15 --measured 5=110@2900e20", 2,
+         "the engine speed must be from 100 to 20000 rpm, not '2900e20'"},
+        {"SpeedBeyondAnyCarInMph", "--tyre 195/50R15 --speed mph --measured 5=320@3000", 2,
+         "the road speed must be from 1 to 500 km/h (about 0.28 to 139 m/s, 0.63 to 311 mph), "
+         "not '320'"},
+        {"TinyRatioAndHugeTolerance", "--ratio 1=1e-17 --tolerance 1e30", 2,
+         "'1e-17' is not a plausible ratio: give one from 0.01 to 1000"},
+        {"HugeTolerance", "--ratio 1=3.5 --tolerance 1e30", 2,
+         "a tolerance is at most 100 %, not '1e30'"},
+        // Options that would change nothing.
+        {"RelativesWithFilters", "--relatives JB0000 --tolerance -5 --family ZZZ", 2,
+         "--relatives takes one index and no other search, filter or setting of one"},
+        {"RelativesWithATyre", "--relatives JB0000 --tyre 195/50R15", 2,
+         "--relatives takes one index and no other search"},
+        {"RelativesWithReadingSettings", "--relatives JB0000 --tyre-wear", 2,
+         "--relatives takes one index and no other search"},
+        {"TyreWithoutReadings", "jb3 --tyre garbage", 2,
+         "--tyre, --speed and --data-dir go with --measured"},
+        {"UnitWithoutReadings", "--ratio 1=3.5 --speed mph", 2,
+         "--tyre, --speed and --data-dir go with --measured"},
+        {"DataFolderWithoutReadings", "jb3 --data-dir /tmp", 2,
+         "--tyre, --speed and --data-dir go with --measured"},
+        {"DataFolderThatIsAFile", "--tyre 195/50R15 --measured 5=110@2900 --data-dir /dev/null", 2,
+         "drivolan-cli find: cannot keep your gearboxes in /dev/null: Not a directory"},
     }),
     [](const auto &info) { return std::string(info.param.name); });
 
