@@ -158,6 +158,68 @@ INSTANTIATE_TEST_SUITE_P(
                   "--output goes with --format png"}),
     [](const auto &info) { return info.param.name; });
 
+// Options that do not apply, and data folders that cannot hold the user's
+// gearboxes: each is refused with status 2 and its reason, and nothing is
+// made in the folder the program runs in.
+struct RefusedOption {
+    const char *name;
+    std::string arguments;
+    std::string message;
+    std::string prefix{}; // shell words before the program
+};
+
+void PrintTo(const RefusedOption &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class RefusedOptions : public testing::TestWithParam<RefusedOption> {};
+
+TEST_P(RefusedOptions, EndWithStatus2AndTouchNothing) {
+    const RefusedOption &c = GetParam();
+    const TempFolder here;
+    const CliRun run = cli(c.arguments, "", "", c.prefix + " cd '" + here.path().string() + "' &&");
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(here.path()), {}), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RefusedOptions,
+    testing::Values(
+        RefusedOption{"ChartFullLinesAsCsv", "chart JB0 \"JB0 000\" --full-lines",
+                      "drivolan-cli chart: --full-lines goes with --format png"},
+        RefusedOption{"ChartFullLinesAsJson", "chart \"JB0 000\" --full-lines --format json",
+                      "drivolan-cli chart: --full-lines goes with --format png"},
+        RefusedOption{"DataFolderThatIsAFile", "gearbox list --data-dir /dev/null",
+                      "drivolan-cli gearbox list: cannot keep your gearboxes in /dev/null: "
+                      "Not a directory"},
+        RefusedOption{"ChartWithADataFolderThatIsAFile",
+                      "chart \"JB0 000\" mine --data-dir /dev/null",
+                      "cannot keep your gearboxes in /dev/null: Not a directory"},
+        RefusedOption{"ExportIntoFoldersThatDoNotExist",
+                      "gearbox export a/b/c/x.json --data-dir data",
+                      "drivolan-cli gearbox export: cannot create a file in a/b/c: No such file "
+                      "or directory"},
+        RefusedOption{"NoHome", "gearbox list",
+                      "drivolan-cli gearbox list: there is no folder for your gearboxes: neither "
+                      "HOME nor XDG_DATA_HOME is set to an absolute path; give --data-dir DIR",
+                      "unset HOME XDG_DATA_HOME;"},
+        RefusedOption{"RelativeHome", "gearbox add x --from \"JB0 000\"",
+                      "there is no folder for your gearboxes", "unset XDG_DATA_HOME; HOME=.;"},
+        RefusedOption{"ChartOfAnOwnGearboxWithoutHome", "chart \"JB0 000\" mine",
+                      "'mine' is not an index of the catalogue, and your gearboxes cannot be "
+                      "read: there is no folder for your gearboxes",
+                      "unset HOME XDG_DATA_HOME;"}),
+    [](const auto &info) { return info.param.name; });
+
+// Without a data folder, what needs none still works.
+TEST(RefusedOptions, ACatalogueChartNeedsNoDataFolder) {
+    const CliRun run =
+        cli("chart \"JB0 000\" \"JB1 023\" --format json", "", "", "unset HOME XDG_DATA_HOME;");
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
 TEST(Show, TyreSizeWithALowerCaseR) {
     const CliRun run = cli("show X53 --tyre-a 205/55r15 --tyre-b \"185/60 r14\" --format json");
     ASSERT_EQ(run.status, 0) << run.err;

@@ -111,6 +111,10 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
         err << "drivolan-cli chart: --output goes with --format png\n";
         return 2;
     }
+    if (options.format != "png" && options.fullLines) {
+        err << "drivolan-cli chart: --full-lines goes with --format png\n";
+        return 2;
+    }
     if (options.indexes.size() > kChartMaxRows || options.gearboxes.size() > kChartMaxRows) {
         err << "drivolan-cli chart: at most " << kChartMaxRows << " indexes can be charted\n";
         return 2;
@@ -131,7 +135,15 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
                 continue;
             }
             if (!store) {
-                store.emplace(DataFolder(options.dataDir));
+                try {
+                    store.emplace(DataFolder(options.dataDir));
+                } catch (const StoreError &e) {
+                    err << "drivolan-cli chart: '" << name
+                        << "' is not an index of the catalogue, and your gearboxes cannot be "
+                           "read: "
+                        << e.message() << '\n';
+                    return 2;
+                }
                 store->load();
             }
             if (const Gearbox *own = store->find(name)) {

@@ -10,6 +10,7 @@
 #include "cli/find.h"
 #include "cli/gearbox.h"
 #include "cli/perform.h"
+#include "compare/store.h"
 #include "core/events.h"
 #include "core/locale.h"
 #include "script/script.h"
@@ -204,8 +205,17 @@ int RunCommandLine(int argc, char **argv, std::ostream &out, std::ostream &err) 
         c.showOptions.separator = separatorFrom(c.showSeparator, localeSeparator);
         return RunShow(c.showOptions, out, err);
     }
-    if (app.got_subcommand(c.gearbox))
+    if (app.got_subcommand(c.gearbox)) {
+        // The data folder is settled first: there must be one, and a folder.
+        try {
+            c.gearboxOptions.dataDir = DataFolder(c.gearboxOptions.dataDir).string();
+        } catch (const StoreError &e) {
+            err << "drivolan-cli gearbox " << c.gearboxOptions.action << ": " << e.message()
+                << '\n';
+            return 2;
+        }
         return RunGearbox(c.gearboxOptions, out, err);
+    }
     if (app.got_subcommand(c.chart)) {
         // An entry first and index keys of its table after it, or gearboxes
         // of any families.

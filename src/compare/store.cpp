@@ -48,12 +48,26 @@ std::string described(const ordered_json &value) {
 } // namespace
 
 fs::path DataFolder(const std::string &chosen) {
-    if (!chosen.empty())
-        return fs::path(chosen);
-    if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
-        return fs::path(xdg) / "drivolan";
-    const char *home = std::getenv("HOME");
-    return fs::path(home && *home ? home : ".") / ".local" / "share" / "drivolan";
+    fs::path folder;
+    if (!chosen.empty()) {
+        folder = chosen;
+    } else if (const char *xdg = std::getenv("XDG_DATA_HOME");
+               xdg && *xdg && fs::path(xdg).is_absolute()) {
+        folder = fs::path(xdg) / "drivolan";
+    } else if (const char *home = std::getenv("HOME");
+               home && *home && fs::path(home).is_absolute()) {
+        folder = fs::path(home) / ".local" / "share" / "drivolan";
+    } else {
+        // Never the current folder: the gearboxes would land wherever the
+        // program happens to start.
+        throw StoreError("there is no folder for your gearboxes: neither HOME nor XDG_DATA_HOME "
+                         "is set to an absolute path; give --data-dir DIR");
+    }
+    std::error_code error;
+    if (fs::exists(folder, error) && !fs::is_directory(folder, error))
+        throw StoreError("cannot keep your gearboxes in " + folder.string() + ": " +
+                         std::strerror(ENOTDIR));
+    return folder;
 }
 
 std::string GearboxesJson(const std::vector<Gearbox> &boxes) {
@@ -146,8 +160,6 @@ std::vector<Gearbox> ParseGearboxes(std::string_view text, const std::string &wh
 void WriteFileSafely(const fs::path &path, std::string_view text,
                      const std::function<void(const fs::path &)> &beforeRename) {
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    std::error_code made;
-    fs::create_directories(folder, made);
     std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(pattern.data());
     if (fd < 0)
@@ -235,6 +247,10 @@ void GearboxStore::check(const Gearbox &box, const std::vector<Gearbox> &others,
 }
 
 void GearboxStore::save(const std::vector<Gearbox> &boxes) {
+    // The data folder is made on the first save; a failure shows when the
+    // file is written.
+    std::error_code made;
+    fs::create_directories(folder_, made);
     WriteFileSafely(file(), GearboxesJson(boxes), beforeRename);
     boxes_ = boxes;
 }

@@ -35,7 +35,9 @@ public:
 };
 
 // $XDG_DATA_HOME/drivolan when the variable holds an absolute path, else
-// ~/.local/share/drivolan; `chosen` (from --data-dir) wins over both.
+// $HOME/.local/share/drivolan when HOME does; `chosen` (from --data-dir) wins
+// over both. Throws StoreError when there is none of them, or when the path
+// exists and is no folder.
 std::filesystem::path DataFolder(const std::string &chosen = {});
 
 // The file's text for the gearboxes.
@@ -47,9 +49,9 @@ std::string GearboxesJson(const std::vector<Gearbox> &boxes);
 std::vector<Gearbox> ParseGearboxes(std::string_view text, const std::string &where);
 
 // Writes `text` to `path` through a temporary file in the same folder, as
-// described above. `beforeRename` runs after the temporary file is flushed and
-// before the rename; an exception from it leaves `path` as it was. Throws
-// StoreError with the system's reason.
+// described above; the folder must exist. `beforeRename` runs after the temporary file is flushed
+// and before the rename; an exception from it leaves `path` as it was. Throws StoreError with the
+// system's reason.
 void WriteFileSafely(const std::filesystem::path &path, std::string_view text,
                      const std::function<void(const std::filesystem::path &)> &beforeRename = {});
 
