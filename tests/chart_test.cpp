@@ -5,8 +5,10 @@
 #include <sstream>
 
 #include "cli/commands.h"
+#include "compare/figures.h"
 #include "core/chart.h"
 #include "core/events.h"
+#include "temp_folder.h"
 
 namespace drivolan {
 namespace {
@@ -359,6 +361,47 @@ TEST(ChartCommand, RefusesWhatCannotBeCharted) {
     EXPECT_EQ(runChart(options).status, 1);
     options.show.entry = "nothing";
     EXPECT_EQ(runChart(options).status, 2);
+}
+
+// A chart of several gearboxes whose figures fail for one of them says which.
+TEST(ChartOfGearboxes, AFailureNamesTheGearbox) {
+    TForm_Main form;
+    form.FormCreate();
+    form.FormShow();
+    Gearbox huge;
+    huge.name = "huge";
+    huge.gears[0] = "1e20";
+    huge.finalDrive = "4";
+    const Gearbox plain = *FindCatalogueGearbox(BuiltInTables(), "JB1 023");
+    const auto message = [&](const auto &make) {
+        try {
+            make();
+        } catch (const NumberError &e) {
+            return ErrorBoxText(e.message());
+        }
+        return std::string("no failure");
+    };
+    const std::string want =
+        "the figures of \"huge\" cannot be computed: Invalid floating point operation.";
+    EXPECT_EQ(message([&] { MakeComparisonChart(ChartFrame(form), {plain, huge}); }), want);
+    EXPECT_EQ(message([&] { MakeDriveFigures(ChartFrame(form), {plain, huge}, {50}); }), want);
+}
+
+TEST(ChartOfGearboxes, TheCommandNamesTheOwnGearboxThatFails) {
+    const TempFolder folder;
+    TempFolder::write(folder.path() / "gearboxes.json",
+                      R"({"format": "drivolan gearboxes", "version": 1, "gearboxes": [)"
+                      R"({"name": "huge", "ratios": ["1e20"], "final": "4"}]})");
+    ChartOptions options;
+    options.gearboxes = {"JB1 023", "huge"};
+    options.dataDir = folder.path().string();
+    options.format = "json";
+    const ChartRun run = runChart(options);
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    // Whether the file's reader or the chart refuses the ratio, the message
+    // names the gearbox.
+    EXPECT_NE(run.err.find("huge"), std::string::npos) << run.err;
 }
 
 } // namespace

@@ -26,11 +26,22 @@ std::string signedText(std::int64_t n, int decimals, char separator) {
     return (n > 0 ? "+" : "") + ScaledText(n, decimals, separator);
 }
 
+// The failure of a gearbox's figures, naming the gearbox: a set may hold
+// eight of them, and the bare arithmetic message would not say which.
+NumberError failureOf(const Gearbox &box, const NumberError &e) {
+    return NumberError("the figures of \"" + box.name + "\" cannot be computed: " + e.message());
+}
+
 } // namespace
 
 Chart MakeComparisonChart(Chart frame, const std::vector<Gearbox> &boxes) {
-    for (const Gearbox &box : boxes)
-        AddChartRow(frame, box.name, 0, ChartGears(box));
+    for (const Gearbox &box : boxes) {
+        try {
+            AddChartRow(frame, box.name, 0, ChartGears(box));
+        } catch (const NumberError &e) {
+            throw failureOf(box, e);
+        }
+    }
     return frame;
 }
 
@@ -55,34 +66,41 @@ DriveFigures MakeDriveFigures(const Chart &frame, const std::vector<Gearbox> &bo
     };
     for (const Gearbox &box : boxes) {
         DriveTable table;
-        table.name = box.name;
-        table.own = box.own;
-        table.finalDrive = ScaledText(RoundInt(RatioValue(box.finalDrive) * 1000), 3, separator);
-        const std::vector<ChartGearInput> gears = ChartGears(box);
-        for (std::size_t k = 0; k < gears.size(); ++k) {
-            const ChartGearInput &in = gears[k];
-            const std::string &cell = box.gears[static_cast<std::size_t>(in.gear - 1)];
-            const Num R = in.reduction;
-            DriveGear gear;
-            gear.gear = in.gear;
-            gear.ratio = ScaledText(RoundInt(RatioValue(cell) * 1000), 3, separator);
-            gear.overall = overallText(cell, box.finalDrive, R, separator);
-            gear.per1000A = speed(1000, R, frame.circumferenceA);
-            gear.per1000B = speed(1000, R, frame.circumferenceB);
-            gear.atRpmA = speed(rpm, R, frame.circumferenceA);
-            gear.atRpmB = speed(rpm, R, frame.circumferenceB);
-            for (const int road : roadSpeeds) {
-                gear.rpmA.push_back(EngineSpeed(roadTenths(road, mph), R, frame.circumferenceA));
-                gear.rpmB.push_back(EngineSpeed(roadTenths(road, mph), R, frame.circumferenceB));
+        try {
+            table.name = box.name;
+            table.own = box.own;
+            table.finalDrive =
+                ScaledText(RoundInt(RatioValue(box.finalDrive) * 1000), 3, separator);
+            const std::vector<ChartGearInput> gears = ChartGears(box);
+            for (std::size_t k = 0; k < gears.size(); ++k) {
+                const ChartGearInput &in = gears[k];
+                const std::string &cell = box.gears[static_cast<std::size_t>(in.gear - 1)];
+                const Num R = in.reduction;
+                DriveGear gear;
+                gear.gear = in.gear;
+                gear.ratio = ScaledText(RoundInt(RatioValue(cell) * 1000), 3, separator);
+                gear.overall = overallText(cell, box.finalDrive, R, separator);
+                gear.per1000A = speed(1000, R, frame.circumferenceA);
+                gear.per1000B = speed(1000, R, frame.circumferenceB);
+                gear.atRpmA = speed(rpm, R, frame.circumferenceA);
+                gear.atRpmB = speed(rpm, R, frame.circumferenceB);
+                for (const int road : roadSpeeds) {
+                    gear.rpmA.push_back(
+                        EngineSpeed(roadTenths(road, mph), R, frame.circumferenceA));
+                    gear.rpmB.push_back(
+                        EngineSpeed(roadTenths(road, mph), R, frame.circumferenceB));
+                }
+                if (k + 1 < gears.size()) {
+                    // How much shorter this gear is than the next: tenths of a per cent.
+                    const Num ratio = Divide(R, gears[k + 1].reduction);
+                    gear.step = ScaledText(RoundInt((ratio - 1) * 1000), 1, separator);
+                }
+                if (k > 0)
+                    gear.afterUpshift = RoundInt(Divide(rpm, gears[k - 1].reduction) * R);
+                table.gears.push_back(std::move(gear));
             }
-            if (k + 1 < gears.size()) {
-                // How much shorter this gear is than the next: tenths of a per cent.
-                const Num ratio = Divide(R, gears[k + 1].reduction);
-                gear.step = ScaledText(RoundInt((ratio - 1) * 1000), 1, separator);
-            }
-            if (k > 0)
-                gear.afterUpshift = RoundInt(Divide(rpm, gears[k - 1].reduction) * R);
-            table.gears.push_back(std::move(gear));
+        } catch (const NumberError &e) {
+            throw failureOf(box, e);
         }
         figures.tables.push_back(std::move(table));
     }
