@@ -236,14 +236,36 @@ QWidget *ComparePage::buildSpeedoPanel() {
 }
 
 void ComparePage::add(const std::vector<SetItem> &items) {
-    QStringList left;
-    for (const SetItem &item : items)
-        if (!set_.contains(item) && !set_.add(item))
-            left << qtext(item.name).trimmed();
+    // A gearbox compared before this call is left as it is without a word:
+    // adding a selection again adds what is new in it. One named twice in
+    // the items, in any spelling, or with no name is refused by name.
+    const ComparisonSet before = set_;
+    QStringList full, twice;
+    bool blank = false;
+    for (SetItem item : items) {
+        if (!item.own)
+            item.name = NormalKey(item.name);
+        const QString name = qtext(item.name).trimmed();
+        if (name.isEmpty())
+            blank = true;
+        else if (before.contains(item))
+            continue;
+        else if (set_.contains(item))
+            twice << name;
+        else if (!set_.add(item))
+            full << name;
+    }
     refresh();
-    if (!left.isEmpty())
-        error(QStringLiteral("The comparison holds up to eight gearboxes; not added: %1")
-                  .arg(left.join(QStringLiteral(", "))));
+    QStringList messages;
+    if (!full.isEmpty())
+        messages << QStringLiteral("The comparison holds up to eight gearboxes; not added: %1")
+                        .arg(full.join(QStringLiteral(", ")));
+    if (!twice.isEmpty())
+        messages << QStringLiteral("Already compared: %1").arg(twice.join(QStringLiteral(", ")));
+    if (blank)
+        messages << QStringLiteral("A gearbox with an empty name was not added.");
+    if (!messages.isEmpty())
+        error(messages.join(QLatin1Char('\n')));
 }
 
 bool ComparePage::addOwn(const Gearbox &box) {

@@ -133,25 +133,41 @@ int main(int argc, char *argv[]) {
         return 2;
     const QCommandLineParser &parser = options.parser;
 
-    drivolan::ui::MainWindow window(drivolan::LocaleDecimalSeparator(), nullptr,
-                                    fileOption(argc, argv, parser, options.dataDir));
+    // The folder of the user's gearboxes: there must be one, and a folder.
+    std::string dataDir;
+    try {
+        dataDir = drivolan::DataFolder(fileOption(argc, argv, parser, options.dataDir)).string();
+    } catch (const drivolan::StoreError &e) {
+        std::cerr << "drivolan: " << e.message() << '\n';
+        return 2;
+    }
+    drivolan::DiagnosticOutput diagnostics(STDERR_FILENO);
+    std::ostream err(&diagnostics);
+    drivolan::ui::MainWindow window(drivolan::LocaleDecimalSeparator(), nullptr, dataDir);
+    const bool screenshot = parser.isSet(options.screenshot);
+    // Nobody is there to close a message box: messages go to standard error
+    // and the picture is taken all the same.
+    if (screenshot)
+        window.showError = [&err](const QString &text) {
+            for (const QString &line : text.split(QLatin1Char('\n')))
+                err << "drivolan: " << line.toStdString() << std::endl;
+        };
     // A picture shows the whole window whatever the screen.
-    if (parser.isSet(options.screenshot))
+    if (screenshot)
         window.resize(drivolan::ui::MainWindow::kDesignSize);
     window.show();
-    std::vector<drivolan::SetItem> items;
-    for (const QString &name :
-         parser.value(options.compare).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const std::string text = name.trimmed().toStdString();
-        const bool own = !drivolan::FindCatalogueGearbox(window.form().Gear_Tables(), text) &&
-                         window.comparePage()->store().find(text);
-        items.push_back({text, own});
-    }
-    if (!items.empty())
+    if (parser.isSet(options.compare)) {
+        std::vector<drivolan::SetItem> items;
+        // Every item counts, blank ones too, so that a slip is named.
+        for (const QString &name : parser.value(options.compare).split(QLatin1Char(','))) {
+            const std::string text = name.trimmed().toStdString();
+            const bool own = !drivolan::FindCatalogueGearbox(window.form().Gear_Tables(), text) &&
+                             window.comparePage()->store().find(text);
+            items.push_back({text, own});
+        }
         window.comparePage()->add(items);
-    if (parser.isSet(options.screenshot)) {
-        drivolan::DiagnosticOutput diagnostics(STDERR_FILENO);
-        std::ostream err(&diagnostics);
+    }
+    if (screenshot) {
         return drivolan::ui::TakeScreenshot(
             window, fileOption(argc, argv, parser, options.screenshot),
             fileOption(argc, argv, parser, options.replay),

@@ -184,6 +184,20 @@ TEST_F(ComparePageTest, FiguresAndSpeedometerOnThePage) {
     EXPECT_TRUE(verdict->text().contains("within 10 %")) << verdict->text().toStdString();
 }
 
+// A key given twice in two spellings, or an empty name, is refused for what
+// it is; a gearbox compared already is left as it is without a word.
+TEST_F(ComparePageTest, RefusedItemsAreNamedForWhatTheyAre) {
+    page()->add({{"JB3 010", false}, {"jb3 010", false}, {" ", false}});
+    ASSERT_EQ(page()->set().items().size(), 1U);
+    EXPECT_EQ(
+        errors,
+        QStringList{"Already compared: JB3 010\nA gearbox with an empty name was not added."});
+    errors.clear();
+    page()->add({{"JB3 010", false}});
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(page()->set().items().size(), 1U);
+}
+
 // A window of its own on a data folder of the test's.
 class OwnGearboxes : public testing::Test {
 protected:

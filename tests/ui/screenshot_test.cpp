@@ -131,5 +131,31 @@ TEST_F(ScreenshotTest, TheProgramFromOutside) {
     EXPECT_EQ(run("--replay " + actions + " 2>/dev/null"), 2);
 }
 
+// With nobody to close a message box, what --compare cannot add is printed
+// on standard error and the picture is taken all the same.
+TEST_F(ScreenshotTest, CompareSlipsArePrintedAndThePictureIsTaken) {
+    const std::string png = file("shot.png");
+    const std::string errors = file("errors.txt");
+    const std::string keys = "JB1 023,jb1 023, ,JB0 000,JB0 003,JB0 004,JB0 009,JB0 014,JB0 017,"
+                             "JC5 002,JB3 010";
+    // A hang ends after a minute, as a failure.
+    const int raw = std::system(
+        ("QT_QPA_PLATFORM=offscreen timeout 60 " DRIVOLAN_WINDOW " --data-dir '" + file("data") +
+         "' --screenshot '" + png + "' --compare '" + keys + "' 2>'" + errors + "'")
+            .c_str());
+    ASSERT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+    QFile printed(QString::fromStdString(errors));
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    // Qt may add lines of its own.
+    const QByteArray text = printed.readAll();
+    EXPECT_NE(text.indexOf("drivolan: The comparison holds up to eight gearboxes; not added: "
+                           "JB3 010\n"
+                           "drivolan: Already compared: JB1 023\n"
+                           "drivolan: A gearbox with an empty name was not added.\n"),
+              -1)
+        << text.toStdString();
+    EXPECT_FALSE(QImage(QString::fromStdString(png)).isNull());
+}
+
 } // namespace
 } // namespace drivolan::ui
