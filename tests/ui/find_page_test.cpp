@@ -143,6 +143,8 @@ TEST_F(FindPageTest, ReadingsBeyondTheBoundsAreMarkedAndEveryCellPaints) {
     typeInto("Find_Ratio_1", "1e-17");
     typeInto("Find_Speed_5", "110e20");
     typeInto("Find_Rpm_5", "2900e20");
+    // Painted as the user would see it.
+    EXPECT_FALSE(results()->grab().isNull());
     for (const char *field : {"Find_Tolerance", "Find_Ratio_1", "Find_Speed_5", "Find_Rpm_5"})
         EXPECT_TRUE(find<QLineEdit>(field)->property("invalid").toBool()) << field;
     EXPECT_EQ(message("Find_Tolerance_Message"), "a tolerance is at most 100 %, not '1e30'");
