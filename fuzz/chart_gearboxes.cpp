@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -157,14 +158,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // the started window.
     if (boxes.empty() || boxes.size() > kChartMaxRows)
         return 0;
-    TForm_Main form;
-    ShowOptions show = options.show;
-    show.entry = kCategories[0].defaultEntry;
-    std::ostringstream ignored;
-    if (StartEntry(form, show, "chart", ignored) != 0)
+    // The window is started again only when the options of its frame change,
+    // since starting it costs more than all the rest.
+    static std::unique_ptr<TForm_Main> form;
+    static std::string startedFor;
+    const ShowOptions &o = options.show;
+    const std::string frameOptions =
+        o.rpm + '\n' + o.tyreA + '\n' + o.tyreB + '\n' + std::to_string(o.speed) + o.separator;
+    if (!form || frameOptions != startedFor) {
+        form = std::make_unique<TForm_Main>();
+        startedFor = frameOptions;
+        ShowOptions show = o;
+        show.entry = kCategories[0].defaultEntry;
+        std::ostringstream ignored;
+        if (StartEntry(*form, show, "chart", ignored) != 0)
+            form.reset();
+    }
+    if (!form)
         return 0;
     try {
-        const Chart frame = ChartFrame(form);
+        const Chart frame = ChartFrame(*form);
         MakeComparisonChart(frame, boxes);
         MakeDriveFigures(frame, boxes, DefaultRoadSpeeds(frame.unit));
     } catch (const NumberError &e) {
