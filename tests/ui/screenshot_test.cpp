@@ -129,6 +129,8 @@ TEST_F(ScreenshotTest, TheProgramFromOutside) {
     EXPECT_EQ(run("--bogus 2>/dev/null"), 2);
     EXPECT_EQ(run("stray.png 2>/dev/null"), 2);
     EXPECT_EQ(run("--replay " + actions + " 2>/dev/null"), 2);
+    // A data folder that is a file is refused, as drivolan-cli refuses it.
+    EXPECT_EQ(run("--screenshot '" + png + "' --data-dir /dev/null 2>/dev/null"), 2);
 }
 
 // With nobody to close a message box, what --compare cannot add is printed
