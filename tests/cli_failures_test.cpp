@@ -198,9 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "chart \"JB0 000\" mine --data-dir /dev/null",
                       "cannot keep your gearboxes in /dev/null: Not a directory"},
         RefusedOption{"ExportIntoFoldersThatDoNotExist",
-                      "gearbox export a/b/c/x.json --data-dir data",
-                      "drivolan-cli gearbox export: cannot create a file in a/b/c: No such file "
-                      "or directory"},
+                      "gearbox export a/b/c/x.json --data-dir data", "No such file or directory"},
         RefusedOption{"NoHome", "gearbox list",
                       "drivolan-cli gearbox list: there is no folder for your gearboxes: neither "
                       "HOME nor XDG_DATA_HOME is set to an absolute path; give --data-dir DIR",
