@@ -324,12 +324,12 @@ TEST(ResultCells, AFigureThatCannotBeWrittenShowsAPlaceholder) {
     query.measurements.push_back(ReadMeasurement("5=110@2900", '.'));
     query.circumference = ReadTyre("195/50 R15", '.');
     PrepareMeasurements(query);
-    query.measurements[0].reduction = static_cast<Num>(1e30L);
+    query.measurements[0].reduction = static_cast<Num>(1e30);
     Match match;
     match.box = &gearbox("JB0 000");
-    match.errors = {static_cast<Num>(1e30L), static_cast<Num>(-1e30L)};
-    match.predicted = {static_cast<Num>(1e30L)};
-    match.worst = static_cast<Num>(1e30L);
+    match.errors = {static_cast<Num>(1e30), static_cast<Num>(-1e30)};
+    match.predicted = {static_cast<Num>(1e30)};
+    match.worst = static_cast<Num>(1e30);
     for (const Column &column : ResultColumns(query)) {
         std::string text;
         EXPECT_NO_THROW(text = CellText(match, column, query, '.')) << column.header;
