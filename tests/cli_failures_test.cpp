@@ -161,6 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Options that do not apply, and data folders that cannot hold the user's
 // gearboxes: each is refused with status 2 and its reason, and nothing is
 // made in the folder the program runs in.
+// A small engine in a small car, for perform and rank.
+const std::string kSmallCar = " --power 55@5500 --peak-torque 140@3000 --mass 1000 --cda 0.65";
+
 struct RefusedOption {
     const char *name;
     std::string arguments;
@@ -205,17 +208,41 @@ INSTANTIATE_TEST_SUITE_P(
                       "unset HOME XDG_DATA_HOME;"},
         RefusedOption{"RelativeHome", "gearbox add x --from \"JB0 000\"",
                       "there is no folder for your gearboxes", "unset XDG_DATA_HOME; HOME=.;"},
+        RefusedOption{"PerformWithoutHome", "perform mine" + kSmallCar,
+                      "'mine' is not an index of the catalogue, and your gearboxes cannot be "
+                      "read: there is no folder for your gearboxes",
+                      "unset HOME XDG_DATA_HOME;"},
+        RefusedOption{"RankWithADataFolderThatIsAFile",
+                      "rank --by 0-100 --data-dir /dev/null" + kSmallCar,
+                      "drivolan-cli rank: cannot keep your gearboxes in /dev/null: Not a "
+                      "directory"},
+        RefusedOption{"FindWithADataFolderThatIsAFile",
+                      "find --tyre 195/50R15 --measured 5=110@2900 --data-dir /dev/null",
+                      "drivolan-cli find: cannot keep your gearboxes in /dev/null: Not a "
+                      "directory"},
         RefusedOption{"ChartOfAnOwnGearboxWithoutHome", "chart \"JB0 000\" mine",
                       "'mine' is not an index of the catalogue, and your gearboxes cannot be "
                       "read: there is no folder for your gearboxes",
                       "unset HOME XDG_DATA_HOME;"}),
     [](const auto &info) { return info.param.name; });
 
-// Without a data folder, what needs none still works.
-TEST(RefusedOptions, ACatalogueChartNeedsNoDataFolder) {
-    const CliRun run =
-        cli("chart \"JB0 000\" \"JB1 023\" --format json", "", "", "unset HOME XDG_DATA_HOME;");
+// Without a data folder, what needs none still works; what would also use
+// your gearboxes leaves them out and says so.
+TEST(RefusedOptions, WhatNeedsNoDataFolderWorksWithoutOne) {
+    const std::string noHome = "unset HOME XDG_DATA_HOME;";
+    CliRun run = cli("chart \"JB0 000\" \"JB1 023\" --format json", "", "", noHome);
     EXPECT_EQ(run.status, 0) << run.err;
+    run = cli("rank --by 0-100 --limit 1" + kSmallCar, "", "", noHome);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("drivolan-cli rank: your gearboxes are left out: there is no folder"),
+              std::string::npos)
+        << run.err;
+    run = cli("find --tyre 195/50R15 --measured 5=110@2900 --limit 1", "", "", noHome);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(
+        run.err.find("drivolan-cli find: your own gearboxes are left out: there is no folder"),
+        std::string::npos)
+        << run.err;
 }
 
 TEST(Show, TyreSizeWithALowerCaseR) {

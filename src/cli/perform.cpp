@@ -644,7 +644,14 @@ int RunPerform(const PerformOptions &o, std::ostream &out, std::ostream &err) {
             if (found)
                 continue;
             if (!store) {
-                store.emplace(DataFolder(o.dataDir));
+                try {
+                    store.emplace(DataFolder(o.dataDir));
+                } catch (const StoreError &e) {
+                    throw InputError("'" + name +
+                                     "' is not an index of the catalogue, and your gearboxes "
+                                     "cannot be read: " +
+                                     e.message());
+                }
                 store->load();
             }
             if (const Gearbox *own = store->find(name)) {
@@ -706,13 +713,23 @@ int RunRank(const PerformOptions &o, std::ostream &out, std::ostream &err) {
         std::string tyre;
         const Model model = makeModel(o, tyre);
         std::vector<Candidate> candidates = CatalogueCandidates(index, family, gears);
-        GearboxStore store(DataFolder(o.dataDir));
-        store.load();
-        if (store.locked())
-            err << "drivolan-cli rank: your gearboxes cannot be read, so they are left out: "
-                << store.problem() << '\n';
+        // A data folder given that cannot be one is refused; without one given,
+        // your gearboxes are left out with a line when there is none.
+        std::optional<GearboxStore> store;
+        try {
+            store.emplace(DataFolder(o.dataDir));
+            store->load();
+            if (store->locked())
+                err << "drivolan-cli rank: your gearboxes cannot be read, so they are left out: "
+                    << store->problem() << '\n';
+        } catch (const StoreError &e) {
+            if (!o.dataDir.empty())
+                throw InputError(e.message());
+            err << "drivolan-cli rank: your gearboxes are left out: " << e.message() << '\n';
+        }
+        const std::vector<Gearbox> none;
         std::vector<Candidate> own;
-        for (const Gearbox &box : store.gearboxes()) {
+        for (const Gearbox &box : store ? store->gearboxes() : none) {
             try {
                 own.push_back(ownCandidate(box));
             } catch (const InputError &e) {
