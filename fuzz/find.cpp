@@ -1,20 +1,25 @@
 // The finder's option texts, read as drivolan-cli find and the window's Find
 // page read them, with every cell of every result written.
 //
-// The input's first two bytes choose the decimal separator, a limit and the
-// page's unit; the rest is lines of option texts:
+// The input's first two bytes choose the decimal separator, a limit, the
+// page's unit and whether the tyre may be worn; the rest is lines of option
+// texts:
 //   index, ratios, overall ratios, measurements, tyre, unit, tolerance,
-//   gears, family, relatives
+//   gears, family, relatives, speed source, speed error, rpm step, rpm error
 // where the lists hold their items separated by ';' ("1=41/11;final=4.067",
 // "5=110@2900;4=90@3100"). The command runs in each format; the page gets the
 // same texts in its fields (a ratio item's value in the field of its place,
-// a measurement's speed and engine speed in the fields of its place).
+// a measurement's speed and engine speed in the fields of its place). With
+// readings, the user's own gearboxes come from an empty folder of the
+// fuzzer's own, never from the user's.
 //
 // Checks: the command ends with 0, 1 or 2 and says why when it fails, writes
 // nothing on a refusal, and its JSON holds one figure for each figure and
 // measurement of the query; no cell of any result, on the command line or on
 // the page, is too large to be written, since the readers bound the query.
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -39,6 +44,24 @@ std::vector<std::string> items(std::string_view line) {
         line.remove_prefix(end == std::string_view::npos ? line.size() : end + 1);
     }
     return out;
+}
+
+constexpr std::size_t kLines = 15;
+
+// An empty folder of the fuzzer's own, removed when it ends.
+const std::string &emptyFolder() {
+    static const std::string folder = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "drivolan_fuzz_XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(emptyFolder(), ignored);
+        });
+        return pattern;
+    }();
+    return folder;
 }
 
 // The window as started, whose tyre and unit the page follows.
@@ -89,7 +112,7 @@ void checkCommand(const FindOptions &options) {
     }
 }
 
-void checkPage(const std::vector<std::string> &lines, int unit, char separator) {
+void checkPage(const std::vector<std::string> &lines, int unit, char separator, bool wear) {
     TForm_Main &f = form();
     f.DecimalSeparator = separator;
     FindSession session;
@@ -124,6 +147,11 @@ void checkPage(const std::vector<std::string> &lines, int unit, char separator) 
     session.SetText(f, Field::Tolerance, lines[6]);
     session.SetText(f, Field::Gears, lines[7]);
     session.SetText(f, Field::Family, lines[8]);
+    session.SetText(f, Field::SpeedSource, lines[10]);
+    session.SetText(f, Field::SpeedError, lines[11]);
+    session.SetText(f, Field::RpmStep, lines[12]);
+    session.SetText(f, Field::RpmError, lines[13]);
+    session.SetText(f, Field::TyreWear, wear ? "yes" : lines[14]);
     if (session.status().empty())
         fuzz::Fault("a search without its status line:", lines[0]);
     for (const Match &match : session.matches()) {
@@ -135,6 +163,8 @@ void checkPage(const std::vector<std::string> &lines, int unit, char separator) 
     }
     for (const Measurement &m : session.query().measurements)
         MeasurementText(m, session.query().unit, session.separator());
+    if (session.nextReading() && session.hint().empty())
+        fuzz::Fault("a reading to take next without its text:", lines[3]);
 }
 
 } // namespace
@@ -146,12 +176,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t limit = data[1];
     std::vector<std::string> lines;
     std::string_view rest(reinterpret_cast<const char *>(data) + 2, size - 2);
-    while (!rest.empty() && lines.size() < 10) {
+    while (!rest.empty() && lines.size() < kLines) {
         const std::size_t end = rest.find('\n');
         lines.emplace_back(rest.substr(0, end));
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
-    lines.resize(10);
+    lines.resize(kLines);
 
     FindOptions options;
     options.text = lines[0];
@@ -164,12 +194,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     options.gears = lines[7];
     options.family = lines[8];
     options.relatives = lines[9];
+    options.speedSource = lines[10];
+    options.speedError = lines[11];
+    options.rpmStep = lines[12];
+    options.rpmError = lines[13];
+    options.tyreWear = choice & 32;
+    if (!options.measured.empty())
+        options.dataDir = emptyFolder();
     options.separator = choice & 1 ? ',' : '.';
     options.limit = choice & 2 ? limit % 16 : 0;
     for (const char *format : {"text", "csv", "json"}) {
         options.format = format;
         checkCommand(options);
     }
-    checkPage(lines, (choice >> 2) % 3, options.separator);
+    checkPage(lines, (choice >> 2) % 3, options.separator, options.tyreWear);
     return 0;
 }
