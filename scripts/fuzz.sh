@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
-targets=(number_reader number_writer window replay replay_stream chart options extended)
+targets=(number_reader number_writer window replay replay_stream chart options extended gearbox_file)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"

@@ -262,8 +262,12 @@ TEST_F(Store, TwoStoresOnOneFolderKeepEachOthersChanges) {
     GearboxStore first = open();
     GearboxStore second = open();
     first.add(fromIndex("JB3 010", "one", "4.21"));
+    EXPECT_FALSE(first.reload()); // its own change is no change to read
     second.add(fromIndex("JB3 010", "two", "4"));
     EXPECT_EQ(second.gearboxes().size(), 2U); // it shows the file as saved
+    ASSERT_TRUE(first.reload());
+    EXPECT_EQ(first.gearboxes().size(), 2U);
+    EXPECT_FALSE(first.reload());
     // "one" was never in the second store's copy: it is removed from the file.
     second.remove("one");
     first.add(fromIndex("JB3 010", "three", "4"));

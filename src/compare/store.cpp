@@ -399,7 +399,22 @@ std::vector<Gearbox> ParseGearboxes(std::string_view text, const std::string &wh
 
 GearboxStore::GearboxStore(fs::path folder) : folder_(std::move(folder)) {}
 
+GearboxStore::Stamp GearboxStore::stampNow() const {
+    struct stat status {};
+    if (::stat(file().c_str(), &status) != 0)
+        return {};
+    return {1,
+            static_cast<long long>(status.st_dev),
+            static_cast<long long>(status.st_ino),
+            static_cast<long long>(status.st_size),
+            static_cast<long long>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+            static_cast<long long>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec,
+            static_cast<long long>(status.st_mode)};
+}
+
 void GearboxStore::read() {
+    // Taken before the reading: a change in between is seen at the next reload.
+    stamp_ = stampNow();
     file_ = GearboxFile();
     problem_.clear();
     const std::string path = file().string();
@@ -418,6 +433,13 @@ void GearboxStore::read() {
             problem_ = e.message();
         }
     }
+}
+
+bool GearboxStore::reload() {
+    if (stampNow() == stamp_)
+        return false;
+    load();
+    return true;
 }
 
 void GearboxStore::load() {
@@ -478,6 +500,8 @@ void GearboxStore::change(const std::function<void(GearboxFile &)> &apply) {
             hook = [this](const std::string &temporary) { beforeRename(temporary); };
         if (const std::string error = ReplaceFile(path, file_.text(), hook); !error.empty())
             throw StoreError("cannot write " + path + ": " + error);
+        // The lock is still held: what is there now is what was written.
+        stamp_ = stampNow();
     } catch (...) {
         read();
         throw;
@@ -529,6 +553,7 @@ std::optional<fs::path> GearboxStore::startNewFile() {
         throw StoreError("cannot write " + path.string() + ": " + error);
     file_ = GearboxFile();
     problem_.clear();
+    stamp_ = stampNow();
     return kept;
 }
 

@@ -18,6 +18,7 @@
 // where, until the user starts a new file, which keeps the old one beside it.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -106,6 +107,9 @@ public:
     // Temporary files that a killed save left behind are removed when no
     // other save is under way.
     void load();
+    // Reads the file again when it changed since the store last read or wrote
+    // it (another program or window changed it); returns whether it did.
+    bool reload();
     bool locked() const { return !problem_.empty(); }
     // What is wrong with the file, naming it; empty when it was read.
     const std::string &problem() const { return problem_; }
@@ -134,6 +138,11 @@ public:
     std::function<void(const std::filesystem::path &)> beforeRename;
 
 private:
+    // What tells one state of the file from another: it exists, its device,
+    // inode, size and times of change.
+    using Stamp = std::array<long long, 7>;
+    Stamp stampNow() const;
+
     // Reads the file into file_ and problem_.
     void read();
     // The temporary files of saves that were cut off (or are under way).
@@ -143,6 +152,7 @@ private:
     std::filesystem::path folder_;
     GearboxFile file_;
     std::string problem_;
+    Stamp stamp_{};
 };
 
 } // namespace drivolan

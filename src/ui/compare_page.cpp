@@ -120,11 +120,8 @@ void ComparePage::watchOwn() {
 }
 
 void ComparePage::reloadOwn() {
-    const std::vector<Gearbox> before = store_.gearboxes();
-    const std::string problem = store_.problem();
-    store_.load();
     watchOwn();
-    if (store_.gearboxes() == before && store_.problem() == problem)
+    if (!store_.reload())
         return;
     refreshOwn();
     refresh();

@@ -46,8 +46,8 @@ public:
     bool addOwn(const Gearbox &box);
     // Moves an unreadable file of own gearboxes aside and starts a new one.
     void startNewFile();
-    // Reads the file of own gearboxes again and shows what it holds now, when
-    // that changed. The page does so by itself when the file or its folder
+    // Reads the file of own gearboxes again, when it changed, and shows what
+    // it holds now. The page does so by itself when the file or its folder
     // changes (another window, drivolan-cli, an editor) and when it is shown.
     void reloadOwn();
 
