@@ -34,12 +34,27 @@ std::string described(const ordered_json &value) {
     return ShortenedText(value.dump(), 40);
 }
 
-// The library's message without its tag "[json.exception.parse_error.101] ".
+// The library's message without its tag "[json.exception.parse_error.101] ",
+// shortened. The text it quotes may end inside a character of the file: a
+// byte that begins no character is shown as \xHH.
 std::string libraryMessage(const nlohmann::json::exception &e) {
-    std::string message = e.what();
-    if (const auto tag = message.find("] "); message.starts_with("[") && tag != std::string::npos)
-        message.erase(0, tag + 2);
-    return ShortenedText(message, 200);
+    std::string_view message = e.what();
+    if (const auto tag = message.find("] "); message.starts_with("[") && tag != message.npos)
+        message.remove_prefix(tag + 2);
+    std::string out;
+    while (!message.empty()) {
+        std::size_t length = Utf8Length(message);
+        if (length == 0) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            const auto byte = static_cast<unsigned char>(message[0]);
+            out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+            length = 1;
+        } else {
+            out.append(message.substr(0, length));
+        }
+        message.remove_prefix(length);
+    }
+    return ShortenedText(out, 200);
 }
 
 // A ratio of the file: a text, or a number written back as its JSON text.

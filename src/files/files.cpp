@@ -224,7 +224,9 @@ FileContent ReadFile(const std::string &path, std::size_t limit, bool regularOnl
 
 int FileLock::acquire(const std::string &path, std::chrono::milliseconds wait) {
     release();
-    const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOCTTY | O_CLOEXEC, 0600);
+    // Read only: a lock needs no more, and a lock file left by another user
+    // (root) can still be opened.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0644);
     if (descriptor < 0)
         return errno;
     const auto deadline = std::chrono::steady_clock::now() + wait;
