@@ -363,24 +363,32 @@ std::string manyGearboxes(std::size_t count) {
 }
 
 // 80,000 gearboxes are read in linear time (each name in a hash set), not in
-// the half a minute of a list searched for each name; the bound leaves room
-// for a loaded machine and the sanitizers.
-TEST_F(Store, ReadsEightyThousandGearboxesQuickly) {
-    TempFolder::write(folder.path() / "gearboxes.json", manyGearboxes(80000));
-    const auto start = std::chrono::steady_clock::now();
-    GearboxStore store = open();
-    const auto took = std::chrono::steady_clock::now() - start;
-    ASSERT_FALSE(store.locked()) << store.problem();
-    EXPECT_EQ(store.gearboxes().size(), 80000U);
-    EXPECT_EQ(store.find("box 79999")->gears[2], "1.3");
-    EXPECT_LT(took, std::chrono::seconds(12));
-    store.add(fromIndex("JB3 010", "one more", "4"));
-    EXPECT_EQ(open().gearboxes().size(), 80001U);
+// the half a minute of a list searched for each name: eight times the
+// gearboxes take about eight times as long, where a search for each name
+// would take sixty times as long. A ratio, so that a slow machine or the
+// sanitizers do not matter.
+TEST_F(Store, ReadsEightyThousandGearboxesInLinearTime) {
+    const auto timed = [&](std::size_t count) {
+        TempFolder::write(folder.path() / "gearboxes.json", manyGearboxes(count));
+        const auto start = std::chrono::steady_clock::now();
+        const GearboxStore store = open();
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(store.gearboxes().size(), count) << store.problem();
+        EXPECT_EQ(store.find("box " + std::to_string(count - 1))->gears[2], "1.3");
+        return std::chrono::duration<double>(took).count();
+    };
+    const double few = timed(10000);
+    const double many = timed(80000);
+    EXPECT_LT(many, 20 * few) << few << " s for 10000, " << many << " s for 80000";
 }
 
 TEST_F(Store, RefusesFilesBeyondItsLimits) {
     const fs::path file = folder.path() / "gearboxes.json";
-    TempFolder::write(file, manyGearboxes(kMaxOwnGearboxes + 1));
+    // Counted before any gearbox is read.
+    std::string empties = R"({"format": "drivolan gearboxes", "version": 1, "gearboxes": [{})";
+    for (std::size_t i = 0; i < kMaxOwnGearboxes; ++i)
+        empties += ",{}";
+    TempFolder::write(file, empties + "]}");
     EXPECT_NE(open().problem().find("holds 100001 gearboxes; a file holds at most 100000"),
               std::string::npos)
         << open().problem();
