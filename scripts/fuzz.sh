@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
 targets=(number_reader number_writer window replay replay_stream chart options extended find
-         chart_gearboxes)
+         chart_gearboxes gearbox_file)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}"

@@ -2,6 +2,11 @@
 // outside, on a data folder of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "temp_folder.h"
@@ -107,7 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NoFinal", "gearbox add other --ratios 3.5 2", "needs --final"},
         Refusal{"BadGear", "gearbox add other --from \"JB0 000\" --gear 7=1", "N from 1 to 6"},
         Refusal{"RemoveUnknown", "gearbox remove other", "no gearbox of your own named"},
-        Refusal{"ImportMissing", "gearbox import /nonexistent/file.json", "cannot open"},
+        Refusal{"ImportMissing", "gearbox import /nonexistent/file.json",
+                "cannot read '/nonexistent/file.json': No such file or directory"},
+        Refusal{"ImportFolder", "gearbox import /", "cannot read '/': Is a directory"},
+        Refusal{"ImportEndless", "gearbox import /dev/zero",
+                "cannot read '/dev/zero': it is larger than 64 MiB"},
+        Refusal{"NameNotUtf8", "gearbox add \"$(printf 'M\\351gane')\" --from \"JB0 000\"",
+                "gearbox \"M\\xe9gane\": the name \"M\\xe9gane\" is not UTF-8 text"},
+        Refusal{"IndexInAnotherSpelling", "gearbox add jb0-000 --from \"JB0 000\"",
+                "index of the catalogue"},
+        Refusal{"RatioOutOfRange", "gearbox add other --ratios 3.5 1e20 --final 4",
+                "second gear ratio \"1e20\" is not between 0.1 and 20"},
         Refusal{"ChartUnknown", "chart \"JB0 000\" nothing", "'nothing' is neither"},
         Refusal{"ChartTooMany", "chart a b c d e f g h i", "at most 8"},
         Refusal{"NoSubcommand", "gearbox", "subcommand"}),
@@ -127,6 +142,76 @@ TEST_F(GearboxCli, UnreadableFileIsNeverWritten) {
             << command << ": " << run.err;
     }
     EXPECT_EQ(TempFolder::read(file), broken);
+}
+
+// A file that aborted every command: numbers beyond a double, nesting
+// deep enough to overflow the stack.
+TEST_F(GearboxCli, HostileFileIsAMessage) {
+    const auto file = folder.path() / "data" / "gearboxes.json";
+    std::filesystem::create_directories(file.parent_path());
+    for (const std::string &version : {std::string("1e400"), std::string(50000, '[')}) {
+        const std::string hostile =
+            R"({"format": "drivolan gearboxes", "version": )" + version + R"(, "gearboxes": []})";
+        TempFolder::write(file, hostile);
+        for (const char *command : {"gearbox list", "gearbox add a --from \"JB0 000\""}) {
+            const CliResult run = cli(command + dir());
+            EXPECT_EQ(run.status, 2) << command << ": " << run.err;
+            EXPECT_NE(run.err.find(file.string() + ": not valid JSON: "), std::string::npos)
+                << run.err;
+        }
+        EXPECT_EQ(TempFolder::read(file), hostile);
+    }
+}
+
+// Twenty adds at once, each in its own process: every one is kept.
+TEST_F(GearboxCli, ParallelAddsAreAllKept) {
+    std::string script;
+    for (int i = 0; i < 20; ++i)
+        script += "(" + std::string(DRIVOLAN_CLI) + " gearbox add g" + std::to_string(i) +
+                  " --from 'JB0 000'" + dir() + " >/dev/null || echo failed " + std::to_string(i) +
+                  ") & ";
+    const std::string failures = (folder.path() / "failures").string();
+    ASSERT_EQ(std::system(("{ " + script + "wait; } >" + failures + " 2>&1").c_str()), 0);
+    EXPECT_EQ(TempFolder::read(failures), "");
+    const CliResult run = cli("gearbox list" + dir());
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NE(run.out.find("g" + std::to_string(i) + ": "), std::string::npos) << i;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 20);
+}
+
+// Names as the file holds them reach the terminal escaped: a title sequence,
+// a line break.
+TEST_F(GearboxCli, ListEscapesControlBytes) {
+    const std::string shared = (folder.path() / "shared.json").string();
+    TempFolder::write(shared, R"({"format": "drivolan gearboxes", "version": 1, "gearboxes": [)"
+                              R"({"name": "\u001b]0;owned\u0007x", "ratios": [3], "final": 4},)"
+                              R"({"name": "two\nlines", "ratios": [3], "final": 4}]})");
+    ASSERT_EQ(cli("gearbox import '" + shared + "'" + dir()).status, 0);
+    const CliResult run = cli("gearbox list" + dir());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "\\x1b]0;owned\\x07x: 3, final drive 4\n"
+                       "two\\x0alines: 3, final drive 4\n");
+}
+
+// Saving never renames a regular file over a FIFO: the reader gets the text.
+TEST_F(GearboxCli, ExportToAFifoWritesIntoIt) {
+    ASSERT_EQ(cli("gearbox add mine --from \"JB0 000\"" + dir()).status, 0);
+    const std::string fifo = (folder.path() / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The reading end, open before the writer comes.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const CliResult run = cli("gearbox export '" + fifo + "'" + dir());
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string got(4096, '\0');
+    const ssize_t size = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    got.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    EXPECT_NE(got.find("\"name\": \"mine\""), std::string::npos) << got;
+    struct stat status {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 } // namespace

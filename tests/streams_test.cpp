@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "cli/chart_module.h"
 #include "cli/commands.h"
 #include "cli_run.h"
+#include "files/files.h"
 #include "script/script.h"
 #include "script/streams.h"
 
@@ -156,6 +161,65 @@ TEST_F(ReplacingAFile, FailsWithTheReasonAndKeepsTheOldFile) {
     EXPECT_EQ(error, "File too large");
     EXPECT_EQ(testing_support::ReadWholeFile(path), "old");
     EXPECT_EQ(entries(), 1U);
+}
+
+// What is at the path and is no regular file is never renamed over: a FIFO,
+// a character device and a descriptor's link (/dev/stdout) are written in
+// place; a folder and a socket are refused and stay.
+TEST_F(ReplacingAFile, WritesIntoAFifoOrADeviceAndNeverReplacesThem) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(ReplaceFile(path, "into the fifo"), "");
+    char got[64] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 13);
+    EXPECT_EQ(std::string(got), "into the fifo");
+    ::close(reader);
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
+
+    const std::string null = folder.file("null");
+    std::filesystem::create_symlink("/dev/null", null);
+    EXPECT_EQ(ReplaceFile(null, "gone"), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(null));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+
+    // A pipe as a program's standard output is, through /dev/stdout.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    EXPECT_EQ(ReplaceFile("/proc/self/fd/" + std::to_string(ends[1]), "through"), "");
+    ::close(ends[1]);
+    EXPECT_EQ(::read(ends[0], got, sizeof got), 7);
+    ::close(ends[0]);
+    EXPECT_EQ(entries(), 2U);
+}
+
+TEST_F(ReplacingAFile, RefusesAFolderAndASocket) {
+    std::filesystem::create_directory(path);
+    EXPECT_EQ(ReplaceFile(path, "x"), "Is a directory");
+    const std::string socketPath = folder.file("socket");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    EXPECT_NE(ReplaceFile(socketPath, "x"), "");
+    ::close(listener);
+    EXPECT_TRUE(std::filesystem::is_socket(socketPath));
+    EXPECT_EQ(entries(), 2U);
+}
+
+// A chain of links, relative ones included, is followed to a file that does
+// not exist yet: the file is made there and the links stay.
+TEST_F(ReplacingAFile, FollowsLinksToAFileStillToBeMade) {
+    std::filesystem::create_directory(folder.path() / "sub");
+    std::filesystem::create_symlink("sub/second", path);
+    std::filesystem::create_symlink("../target.png", folder.path() / "sub" / "second");
+    EXPECT_EQ(ReplaceFile(path, "made"), "");
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(testing_support::ReadWholeFile(folder.file("target.png")), "made");
+    std::filesystem::create_symlink("loop", folder.file("loop"));
+    EXPECT_EQ(ReplaceFile(folder.file("loop"), "x"), "Too many levels of symbolic links");
 }
 
 TEST(ChartModule, FromAnotherBuildIsRefused) {

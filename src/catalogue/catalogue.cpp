@@ -28,6 +28,7 @@
 // the program with a message naming the table and the entry.
 #include "catalogue/catalogue.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -81,6 +82,17 @@ void Specific_Vehicle_Gearbox_Data(GearTables &tables) {
 
 void Sport_Vehicle_Gearbox_Data(GearTables &tables) {
     fillVehicles(tables, catalogue::kSportVersions);
+}
+
+std::string ComparableKey(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == ' ' || c == '\t' || c == '-')
+            continue;
+        out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return out;
 }
 
 } // namespace drivolan

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "stores/stores.h"
 
@@ -70,5 +72,10 @@ void Gearbox_Data(GearTables &tables);                  // the 25 family tables
 void Vehicle_Gearbox_Data(GearTables &tables);          // X40 ... X54
 void Specific_Vehicle_Gearbox_Data(GearTables &tables); // X53C ... EF0H
 void Sport_Vehicle_Gearbox_Data(GearTables &tables);    // CB1A, DZ1N
+
+// An index key, or a part of one, in the form in which every spelling of it
+// compares equal: in capitals, without blanks, tabs or hyphens ("jb3-010" and
+// " JB3 010" are "JB3010").
+std::string ComparableKey(std::string_view text);
 
 } // namespace drivolan

@@ -1,16 +1,25 @@
 #include "cli/gearbox.h"
 
 #include <CLI/CLI.hpp>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include "compare/store.h"
+#include "files/files.h"
+#include "script/streams.h"
 
 namespace drivolan {
 namespace {
 
 constexpr const char *kCommand = "drivolan-cli gearbox";
+
+// A text of the file as `list` prints it: a name may hold any character,
+// but no control byte (a line break included) reaches the output raw.
+std::string listed(std::string_view text) {
+    std::string out;
+    for (const char c : TerminalText(text))
+        out += c == '\n' ? std::string("\\x0a") : std::string(1, c);
+    return out;
+}
 
 std::string ratiosText(const Gearbox &box) {
     std::string text;
@@ -116,9 +125,10 @@ int RunGearbox(const GearboxOptions &options, std::ostream &out, std::ostream &e
             if (store.gearboxes().empty())
                 out << "No gearboxes of your own in " << store.file().string() << "\n";
             for (const Gearbox &box : store.gearboxes()) {
-                out << box.name << ": " << ratiosText(box) << ", final drive " << box.finalDrive;
+                out << listed(box.name) << ": " << listed(ratiosText(box)) << ", final drive "
+                    << listed(box.finalDrive);
                 if (!box.base.empty())
-                    out << " (from " << box.base << ")";
+                    out << " (from " << listed(box.base) << ")";
                 out << "\n";
             }
         } else if (options.action == "add") {
@@ -127,29 +137,32 @@ int RunGearbox(const GearboxOptions &options, std::ostream &out, std::ostream &e
                 err << command << ": " << problem << "\n";
                 return 2;
             }
-            store.add(box, &BuiltInTables());
+            store.add(box);
             out << "Added \"" << box.name << "\": " << ratiosText(box) << ", final drive "
                 << box.finalDrive << "\n";
         } else if (options.action == "remove") {
             store.remove(options.name);
             out << "Removed \"" << options.name << "\"\n";
         } else if (options.action == "export") {
-            const std::string text = GearboxesJson(store.gearboxes());
-            if (options.file.empty() || options.file == "-")
+            const std::string text = store.text();
+            if (options.file.empty() || options.file == "-") {
                 out << text;
-            else
-                WriteFileSafely(options.file, text);
+            } else if (const std::string error = ReplaceFile(options.file, text); !error.empty()) {
+                err << command << ": cannot write '" << options.file << "': " << error << "\n";
+                return 1;
+            }
         } else if (options.action == "import") {
-            std::ifstream in(options.file, std::ios::binary);
-            if (!in) {
-                err << command << ": cannot open '" << options.file << "'\n";
+            const FileContent content = ReadFile(options.file, kMaxGearboxFileBytes);
+            if (!content.problem.empty() || content.tooLarge) {
+                err << command << ": cannot read '" << options.file << "': "
+                    << (content.tooLarge
+                            ? "it is larger than " + std::to_string(kMaxGearboxFileBytes >> 20) +
+                                  " MiB, the most this program reads"
+                            : content.problem)
+                    << "\n";
                 return 2;
             }
-            std::stringstream text;
-            text << in.rdbuf();
-            const std::size_t before = store.gearboxes().size();
-            store.import(text.str(), options.file, &BuiltInTables());
-            out << "Imported " << store.gearboxes().size() - before << " gearboxes\n";
+            out << "Imported " << store.import(content.text, options.file) << " gearboxes\n";
         }
     } catch (const StoreError &e) {
         err << command << ": " << e.message() << "\n";

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
 
 #include "core/entries.h"
+#include "stores/utf8.h"
 
 namespace drivolan {
 namespace {
@@ -24,6 +26,20 @@ std::size_t characters(std::string_view utf8) {
 
 constexpr std::array<const char *, kMaxGears> kGearNames = {"first",  "second", "third",
                                                             "fourth", "fifth",  "sixth"};
+
+// Why a ratio text cannot be a ratio of an own gearbox, or nothing.
+std::optional<std::string> ratioProblem(const std::string &ratio) {
+    static const Num low = ReadNumber(kMinOwnRatio, '.');
+    static const Num high = ReadNumber(kMaxOwnRatio, '.');
+    const std::string shown = "\"" + ShortenedText(ratio, 32) + "\"";
+    if (!IsRatioText(ratio))
+        return shown + " is not a number above zero";
+    const Num value = RatioValue(ratio);
+    if (value < low || value > high)
+        return shown + " is not between " + std::string(kMinOwnRatio) + " and " +
+               std::string(kMaxOwnRatio);
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -106,12 +122,32 @@ std::optional<Gearbox> FindCatalogueGearbox(const GearTables &tables, std::strin
     return std::nullopt;
 }
 
+bool IsIndexKey(std::string_view text) {
+    static const std::unordered_set<std::string> keys = [] {
+        std::unordered_set<std::string> all;
+        for (const GearString &table : BuiltInTables())
+            for (int row = 1; row <= GearString::kRows; ++row)
+                if (std::string key = ComparableKey(table.at(1, row)); !key.empty())
+                    all.insert(std::move(key));
+        return all;
+    }();
+    const std::string key = ComparableKey(text);
+    return !key.empty() && keys.contains(key);
+}
+
 std::optional<std::string> GearboxProblem(const Gearbox &box) {
+    if (!IsUtf8(box.name))
+        return "the name \"" + ShortenedText(box.name, kMaxGearboxName) + "\" is not UTF-8 text";
+    if (!IsUtf8(box.base))
+        return "the index it was made from, \"" + ShortenedText(box.base, kMaxGearboxName) +
+               "\", is not UTF-8 text";
     if (trimmed(box.name).empty())
         return "the name is empty";
     if (characters(box.name) > kMaxGearboxName)
-        return "the name \"" + box.name + "\" is longer than " + std::to_string(kMaxGearboxName) +
-               " characters";
+        return "the name \"" + ShortenedText(box.name, kMaxGearboxName) + "\" is longer than " +
+               std::to_string(kMaxGearboxName) + " characters";
+    if (IsIndexKey(box.name))
+        return "the name \"" + box.name + "\" is an index of the catalogue; choose another name";
     bool ended = false;
     int count = 0;
     for (int g = 0; g < kMaxGears; ++g) {
@@ -123,17 +159,17 @@ std::optional<std::string> GearboxProblem(const Gearbox &box) {
         if (ended)
             return std::string("the ") + kGearNames[static_cast<std::size_t>(g)] +
                    " gear follows a missing gear";
-        if (!IsRatioText(ratio))
-            return std::string("the ") + kGearNames[static_cast<std::size_t>(g)] +
-                   " gear ratio \"" + ratio + "\" is not a number above zero";
+        if (const auto problem = ratioProblem(ratio))
+            return std::string("the ") + kGearNames[static_cast<std::size_t>(g)] + " gear ratio " +
+                   *problem;
         ++count;
     }
     if (count == 0)
         return "there is no first gear";
     if (box.finalDrive.empty())
         return "there is no final drive";
-    if (!IsRatioText(box.finalDrive))
-        return "the final drive \"" + box.finalDrive + "\" is not a number above zero";
+    if (const auto problem = ratioProblem(box.finalDrive))
+        return "the final drive " + *problem;
     return std::nullopt;
 }
 

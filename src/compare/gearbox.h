@@ -21,6 +21,12 @@ namespace drivolan {
 inline constexpr int kMaxGears = 6;
 // The longest name of an own gearbox, in characters.
 inline constexpr std::size_t kMaxGearboxName = 40;
+// The range of every ratio of an own gearbox, gears and final drive alike, as
+// texts: wide around the catalogue's (gears 0.54 to 4.46, final drives 3.1 to
+// 5.86), narrow enough that every figure of the chart and the grid can be
+// worked out and written.
+inline constexpr std::string_view kMinOwnRatio = "0.1";
+inline constexpr std::string_view kMaxOwnRatio = "20";
 
 struct Gearbox {
     std::string name{};                         // the index key ("JB1 023") or the user's own name
@@ -61,9 +67,15 @@ const GearTables &BuiltInTables();
 std::optional<Gearbox> FindCatalogueGearbox(const GearTables &tables, std::string_view key,
                                             int table = -1, std::string_view group = {});
 
-// Why the gearbox cannot be kept, or nothing: a name that is empty or too
-// long, a ratio that is not a number above zero, no forward gear, no final
-// drive, a gap between gears.
+// True when the text is an index key of the built-in catalogue in any
+// spelling (ComparableKey): " jb3-010" is JB3 010.
+bool IsIndexKey(std::string_view text);
+
+// Why the gearbox cannot be kept as one of the user's own, or nothing: the
+// rules for a gearbox added and for one read from the file alike. A name that
+// is empty, longer than 40 characters, not UTF-8 or an index key of the
+// catalogue in any spelling; a ratio that is not a number from 0.1 to 20; no
+// forward gear, no final drive, a gap between gears.
 std::optional<std::string> GearboxProblem(const Gearbox &box);
 
 // A ratio given as a decimal or as tooth counts "41/11"; the counts are

@@ -137,14 +137,7 @@ Gearbox OwnGearbox(std::string name, const std::array<std::string, kMaxGears> &g
 }
 
 std::string NormalizeKey(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        if (c == ' ' || c == '\t' || c == '-')
-            continue;
-        out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return out;
+    return ComparableKey(text);
 }
 
 std::string_view GearName(int gear) {

@@ -1,48 +1,14 @@
 #include "script/streams.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
-#include <memory>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
+#include "stores/utf8.h"
+
 namespace drivolan {
 namespace {
-
-// The length of the well-formed UTF-8 character at the start of `text`, or 0.
-std::size_t utf8Length(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
-        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF)
-            return 0;
-    return length;
-}
-
-std::string systemReason(int error) {
-    return std::generic_category().message(error);
-}
 
 bool writeAll(int descriptor, const char *data, std::size_t size, int &error) {
     while (size > 0) {
@@ -69,7 +35,7 @@ std::string TerminalText(std::string_view text) {
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            if (const std::size_t length = utf8Length(text.substr(i))) {
+            if (const std::size_t length = Utf8Length(text.substr(i))) {
                 out.append(text, i, length);
                 i += length;
                 continue;
@@ -148,47 +114,6 @@ DescriptorInput::int_type DescriptorInput::underflow() {
         if (errno != EINTR)
             throw std::system_error(errno, std::generic_category(), "read");
     }
-}
-
-std::string ReplaceFile(const std::string &path, std::string_view data) {
-    if (path.empty())
-        return systemReason(ENOENT);
-    std::string target = path;
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-        const std::unique_ptr<char, decltype(&std::free)> resolved(
-            ::realpath(path.c_str(), nullptr), &std::free);
-        if (resolved)
-            target = resolved.get();
-    }
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &status) == 0) {
-        mode = status.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    const std::size_t slash = target.rfind('/');
-    std::string temporary =
-        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-        ".drivolan-XXXXXX";
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0)
-        return systemReason(errno);
-    int error = 0;
-    if (::fchmod(descriptor, mode) != 0)
-        error = errno;
-    else if (writeAll(descriptor, data.data(), data.size(), error) && ::fsync(descriptor) != 0)
-        error = errno;
-    if (::close(descriptor) != 0 && !error)
-        error = errno;
-    if (!error && ::rename(temporary.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (!error)
-        return {};
-    ::unlink(temporary.c_str());
-    return systemReason(error);
 }
 
 } // namespace drivolan

@@ -1,4 +1,4 @@
-// The standard streams of both programs, and the files they write.
+// The standard streams of both programs.
 //
 // Output goes through file descriptors whose first failing write is kept
 // with the system's reason, so that a program can say why its output was lost
@@ -82,12 +82,5 @@ private:
     int descriptor_;
     std::array<char, 1 << 16> buffer_;
 };
-
-// Replaces the file at `path` (the system's bytes) by `data`: written to a
-// temporary file in the same folder, then renamed over it, so that a failed
-// write leaves any old file as it was. A symbolic link is followed; the file
-// keeps the permissions of the file it replaces. Returns the system's reason
-// for a failure, or nothing.
-std::string ReplaceFile(const std::string &path, std::string_view data);
 
 } // namespace drivolan

@@ -5,7 +5,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +19,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "compare/figures.h"
@@ -93,6 +96,40 @@ ComparePage::ComparePage(const TForm_Main &form, const std::filesystem::path &da
     split->setStretchFactor(1, 1);
     refreshList();
     refreshOwn();
+
+    // A save shows as several changes of the folder (the temporary file, the
+    // rename): they are read once, a moment after the last.
+    reload_ = new QTimer(this);
+    reload_->setSingleShot(true);
+    reload_->setInterval(100);
+    connect(reload_, &QTimer::timeout, this, [this] { reloadOwn(); });
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, reload_, qOverload<>(&QTimer::start));
+    connect(watcher_, &QFileSystemWatcher::fileChanged, reload_, qOverload<>(&QTimer::start));
+    watchOwn();
+}
+
+void ComparePage::watchOwn() {
+    for (const std::filesystem::path &path : {store_.folder(), store_.file()}) {
+        const QString name = QFile::decodeName(path.c_str());
+        std::error_code error;
+        if (std::filesystem::exists(path, error) && !watcher_->files().contains(name) &&
+            !watcher_->directories().contains(name))
+            watcher_->addPath(name);
+    }
+}
+
+void ComparePage::reloadOwn() {
+    watchOwn();
+    if (!store_.reload())
+        return;
+    refreshOwn();
+    refresh();
+}
+
+void ComparePage::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    reloadOwn();
 }
 
 QWidget *ComparePage::buildSetPanel() {
@@ -270,12 +307,14 @@ void ComparePage::add(const std::vector<SetItem> &items) {
 
 bool ComparePage::addOwn(const Gearbox &box) {
     try {
-        store_.add(box, &form_.Gear_Tables());
+        store_.add(box);
     } catch (const StoreError &e) {
         error(qtext(e.message()));
         refreshOwn();
+        refresh();
         return false;
     }
+    watchOwn();
     refreshOwn();
     own_->setCurrentText(qtext(box.name));
     add({{box.name, true}});
@@ -285,13 +324,13 @@ bool ComparePage::addOwn(const Gearbox &box) {
 void ComparePage::startNewFile() {
     QString notice;
     try {
-        const auto kept = store_.startNewFile();
-        notice = kept ? QStringLiteral("A new file is started; the old one is kept as %1.")
-                            .arg(QString::fromStdString(kept->string()))
-                      : QStringLiteral("A new file is started.");
+        if (const auto kept = store_.startNewFile())
+            notice = QStringLiteral("A new file is started; the old one is kept as %1.")
+                         .arg(QFile::decodeName(kept->c_str()));
     } catch (const StoreError &e) {
         error(qtext(e.message()));
     }
+    watchOwn();
     refreshOwn();
     refresh();
     if (!notice.isEmpty()) {
@@ -364,8 +403,11 @@ void ComparePage::refreshList() {
 void ComparePage::refreshOwn() {
     const QString current = own_->currentText();
     own_->clear();
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(store_.gearboxes().size()));
     for (const Gearbox &box : store_.gearboxes())
-        own_->addItem(qtext(box.name));
+        names << qtext(box.name);
+    own_->addItems(names);
     if (const int i = own_->findText(current); i >= 0)
         own_->setCurrentIndex(i);
     storeProblem_->setText(store_.locked()

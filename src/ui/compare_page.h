@@ -16,6 +16,7 @@
 #include "core/form.h"
 
 class QCheckBox;
+class QFileSystemWatcher;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -23,6 +24,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 
 namespace drivolan::ui {
 
@@ -44,6 +46,10 @@ public:
     bool addOwn(const Gearbox &box);
     // Moves an unreadable file of own gearboxes aside and starts a new one.
     void startNewFile();
+    // Reads the file of own gearboxes again, when it changed, and shows what
+    // it holds now. The page does so by itself when the file or its folder
+    // changes (another window, drivolan-cli, an editor) and when it is shown.
+    void reloadOwn();
 
     const ComparisonSet &set() const { return set_; }
     ComparisonSet &set() { return set_; }
@@ -54,8 +60,12 @@ public:
     // Shows a message to the user: the window's error box.
     std::function<void(const QString &)> showError;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QWidget *buildSetPanel();
+    void watchOwn();
     QWidget *buildFiguresPanel();
     QWidget *buildSpeedoPanel();
     void refreshList();
@@ -87,6 +97,8 @@ private:
     QTableWidget *speedo_ = nullptr;
     QLabel *verdict_ = nullptr;
     QLabel *missing_ = nullptr;
+    QFileSystemWatcher *watcher_ = nullptr;
+    QTimer *reload_ = nullptr;
 };
 
 } // namespace drivolan::ui

@@ -16,19 +16,20 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWheelEvent>
 
+#include "files/files.h"
 #include "script/grid_csv.h"
 #include "ui/grid_print.h"
 #include "ui/grid_view.h"
 #include "ui/main_window.h"
 #include "ui/panel_label.h"
 #include "ui/placement.h"
+#include "ui/save_png.h"
 
 namespace drivolan::ui {
 namespace {
@@ -153,13 +154,10 @@ void MainWindow::applyDesktopManners() {
 }
 
 QString MainWindow::saveGridCsv(const QString &path) {
-    QSaveFile file(path);
-    const std::string csv = GridCsv(form_->G);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(csv.data(), static_cast<qint64>(csv.size())) !=
-            static_cast<qint64>(csv.size()) ||
-        !file.commit())
-        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    // Replaced whole, as the pictures: a failed save leaves an older file as it was.
+    const std::string error = ReplaceFile(FileNameBytes(path), GridCsv(form_->G));
+    if (!error.empty())
+        return QStringLiteral("Cannot write %1: %2").arg(path, QString::fromStdString(error));
     return {};
 }
 

@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 
-#include "script/streams.h"
+#include "files/files.h"
 
 namespace drivolan::ui {
 

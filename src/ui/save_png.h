@@ -1,7 +1,7 @@
-// Pictures written as PNG files: encoded in memory, then written through a
-// temporary file renamed over the target, so that a failed write leaves any
-// old file as it was. The file name is the system's bytes: Qt would replace
-// bytes that are not UTF-8 in a QString name.
+// Pictures written as PNG files: encoded in memory, then written by
+// ReplaceFile (files/files.h), so that a failed write leaves any old file as
+// it was and a FIFO or a device is never replaced. The file name is the
+// system's bytes: Qt would replace bytes that are not UTF-8 in a QString name.
 #pragma once
 
 #include <QImage>

@@ -9,8 +9,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "../temp_folder.h"
 #include "compare/figures.h"
@@ -253,6 +255,58 @@ TEST_F(OwnGearboxes, UnreadableFileIsKeptUntilANewOneIsStarted) {
     EXPECT_EQ(TempFolder::read(folder.path() / "gearboxes.json.unreadable-1"), broken);
     EXPECT_TRUE(problem->text().contains("kept as"));
     EXPECT_TRUE(window->comparePage()->addOwn(box));
+}
+
+// The window beside another writer of the file (drivolan-cli, a second
+// window): its New... and Delete apply themselves to the file as it is now,
+// the page shows what the file holds once it changed underneath, and a file
+// made unreadable meanwhile is kept as it is.
+TEST_F(OwnGearboxes, AStaleWindowNeverWritesItsOldCopy) {
+    const auto own = [](const char *name) {
+        return Gearbox{.name = name, .gears = {"3.5", "2"}, .finalDrive = "4"};
+    };
+    const auto inFile = [this] {
+        GearboxStore now(folder.path());
+        now.load();
+        QStringList names;
+        for (const Gearbox &box : now.gearboxes())
+            names << QString::fromStdString(box.name);
+        return names;
+    };
+    auto window = open();
+    ComparePage *page = window->comparePage();
+    auto *combo = window->findChild<QComboBox *>("ComboBox_Own_Gearboxes");
+    GearboxStore other(folder.path());
+    other.load();
+    other.add(own("elsewhere"));
+    ASSERT_TRUE(page->addOwn(own("mine")));
+    EXPECT_EQ(inFile(), (QStringList{"elsewhere", "mine"}));
+    EXPECT_EQ(combo->count(), 2);
+
+    other.remove("elsewhere");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return combo->count() == 1; }, 5000));
+    EXPECT_EQ(combo->itemText(0), "mine");
+
+    // Delete, answered with Yes, while another gearbox was just added.
+    other.add(own("third"));
+    combo->setCurrentIndex(combo->findText("mine"));
+    QTimer::singleShot(0, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    window->findChild<QPushButton *>("Button_Own_Delete")->click();
+    EXPECT_EQ(inFile(), QStringList{"third"});
+    EXPECT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->itemText(0), "third");
+
+    const auto file = folder.path() / "gearboxes.json";
+    const std::string broken = "{\"format\": \"drivolan gearboxes\", \"version\": 1, \"gear";
+    TempFolder::write(file, broken);
+    EXPECT_FALSE(page->addOwn(own("fourth")));
+    EXPECT_EQ(TempFolder::read(file), broken);
+    EXPECT_FALSE(window->findChild<QLabel *>("Label_Store_Problem")->isHidden());
+    EXPECT_EQ(combo->count(), 0);
+    EXPECT_TRUE(errors.last().contains("not valid JSON")) << errors.last().toStdString();
 }
 
 } // namespace

@@ -16,9 +16,13 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli/commands.h"
+#include "script/grid_csv.h"
 #include "ui/grid_print.h"
 #include "ui/grid_view.h"
 #include "ui/placement.h"
@@ -251,6 +255,25 @@ TEST_F(DesktopTest, SavesTheSameCsvAsTheCommandLine) {
 
     EXPECT_NE(window.saveGridCsv(folder.filePath(QStringLiteral("none/grid.csv"))), "")
         << "a file that cannot be written is reported";
+}
+
+// Save as CSV writes into a FIFO as it is, where a rename would have put a
+// regular file in its place.
+TEST_F(DesktopTest, SavesCsvIntoAFifo) {
+    QTemporaryDir folder;
+    const std::string fifo = folder.filePath(QStringLiteral("grid.csv")).toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(window.saveGridCsv(QString::fromStdString(fifo)), "");
+    std::string got(1 << 16, '\0');
+    const ssize_t size = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    got.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    EXPECT_EQ(got, GridCsv(window.form().G));
+    struct stat status {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 TEST_F(DesktopTest, PrintsAHeadingAndTheHeaderRowsOnEveryPage) {
