@@ -200,8 +200,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedOption{"ChartWithADataFolderThatIsAFile",
                       "chart \"JB0 000\" mine --data-dir /dev/null",
                       "cannot keep your gearboxes in /dev/null: Not a directory"},
-        RefusedOption{"ExportIntoFoldersThatDoNotExist",
-                      "gearbox export a/b/c/x.json --data-dir data", "No such file or directory"},
         RefusedOption{"NoHome", "gearbox list",
                       "drivolan-cli gearbox list: there is no folder for your gearboxes: neither "
                       "HOME nor XDG_DATA_HOME is set to an absolute path; give --data-dir DIR",
@@ -225,6 +223,17 @@ INSTANTIATE_TEST_SUITE_P(
                       "read: there is no folder for your gearboxes",
                       "unset HOME XDG_DATA_HOME;"}),
     [](const auto &info) { return info.param.name; });
+
+// An export into folders that do not exist makes none: it is a write that
+// fails, with the system's reason and status 1, as every failed output.
+TEST(RefusedOptions, ExportMakesNoFolders) {
+    const TempFolder here;
+    const CliRun run = cli("gearbox export a/b/c/x.json --data-dir data", "", "",
+                           "cd '" + here.path().string() + "' &&");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(here.path() / "a"));
+}
 
 // Without a data folder, what needs none still works; what would also use
 // your gearboxes leaves them out and says so.

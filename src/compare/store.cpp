@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -260,12 +261,26 @@ std::string fullMessage() {
 } // namespace
 
 fs::path DataFolder(const std::string &chosen) {
-    if (!chosen.empty())
-        return fs::path(chosen);
-    if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
-        return fs::path(xdg) / "drivolan";
-    const char *home = std::getenv("HOME");
-    return fs::path(home && *home ? home : ".") / ".local" / "share" / "drivolan";
+    fs::path folder;
+    if (!chosen.empty()) {
+        folder = chosen;
+    } else if (const char *xdg = std::getenv("XDG_DATA_HOME");
+               xdg && *xdg && fs::path(xdg).is_absolute()) {
+        folder = fs::path(xdg) / "drivolan";
+    } else if (const char *home = std::getenv("HOME");
+               home && *home && fs::path(home).is_absolute()) {
+        folder = fs::path(home) / ".local" / "share" / "drivolan";
+    } else {
+        // Never the current folder: the gearboxes would land wherever the
+        // program happens to start.
+        throw StoreError("there is no folder for your gearboxes: neither HOME nor XDG_DATA_HOME "
+                         "is set to an absolute path; give --data-dir DIR");
+    }
+    std::error_code error;
+    if (fs::exists(folder, error) && !fs::is_directory(folder, error))
+        throw StoreError("cannot keep your gearboxes in " + folder.string() + ": " +
+                         std::strerror(ENOTDIR));
+    return folder;
 }
 
 std::string GearboxesJson(const std::vector<Gearbox> &boxes) {

@@ -49,7 +49,9 @@ public:
 };
 
 // $XDG_DATA_HOME/drivolan when the variable holds an absolute path, else
-// ~/.local/share/drivolan; `chosen` (from --data-dir) wins over both.
+// $HOME/.local/share/drivolan when HOME does; `chosen` (from --data-dir) wins
+// over both. Throws StoreError when there is none of them, or when the path
+// exists and is no folder.
 std::filesystem::path DataFolder(const std::string &chosen = {});
 
 // The text of a file that holds these gearboxes and nothing else.
