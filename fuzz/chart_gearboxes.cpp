@@ -31,9 +31,10 @@ using namespace drivolan;
 
 namespace {
 
-// A folder of the fuzzer's own, removed when it ends.
+// A folder of the fuzzer's own, removed when it ends (its name is never
+// destroyed, so that the handler at exit can still read it).
 const std::filesystem::path &dataFolder() {
-    static const std::filesystem::path folder = [] {
+    static const std::filesystem::path &folder = *new std::filesystem::path([] {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "drivolan_fuzz_XXXXXX").string();
         if (!mkdtemp(pattern.data()))
@@ -43,7 +44,7 @@ const std::filesystem::path &dataFolder() {
             std::filesystem::remove_all(dataFolder(), ignored);
         });
         return std::filesystem::path(pattern);
-    }();
+    }());
     return folder;
 }
 

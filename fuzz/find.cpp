@@ -48,9 +48,10 @@ std::vector<std::string> items(std::string_view line) {
 
 constexpr std::size_t kLines = 15;
 
-// An empty folder of the fuzzer's own, removed when it ends.
+// An empty folder of the fuzzer's own, removed when it ends (its name is
+// never destroyed, so that the handler at exit can still read it).
 const std::string &emptyFolder() {
-    static const std::string folder = [] {
+    static const std::string &folder = *new std::string([] {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "drivolan_fuzz_XXXXXX").string();
         if (!mkdtemp(pattern.data()))
@@ -60,7 +61,7 @@ const std::string &emptyFolder() {
             std::filesystem::remove_all(emptyFolder(), ignored);
         });
         return pattern;
-    }();
+    }());
     return folder;
 }
 
