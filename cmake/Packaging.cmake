@@ -4,7 +4,7 @@
 # run time, so they are named here.
 set(CPACK_PACKAGE_NAME drivolan)
 set(CPACK_PACKAGE_VENDOR "Drivolan")
-set(CPACK_PACKAGE_CONTACT "Drivolan developers <drivolan@localhost>")
+set(CPACK_PACKAGE_CONTACT "${DRIVOLAN_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "catalogue and calculator of manual gearboxes")
 set(CPACK_PACKAGE_DESCRIPTION
   "Drivolan shows the gearbox indexes of Renault passenger cars with their gear\n"

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   xvfb xauth fonts-dejavu-core fonts-liberation
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
-  dpkg-dev file desktop-file-utils appstream groff-base poppler-utils
+  dpkg-dev file desktop-file-utils appstream groff-base poppler-utils lintian bash-completion
   emscripten chromium python3
   g++-aarch64-linux-gnu qemu-user
 )

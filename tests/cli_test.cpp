@@ -266,3 +266,21 @@ TEST(Replay, EveryEntryOfEveryCategory) {
 }
 
 } // namespace
+
+// The help of each level names what a user types: the command word at the
+// top, the positional by its meaning.
+TEST(Help, UsageLinesNameWhatToType) {
+    struct Case {
+        const char *arguments;
+        const char *has;
+        const char *hasNot;
+    };
+    for (const Case &c : {Case{"--help", "Usage: drivolan-cli [OPTIONS] COMMAND [ARGS]...", "[]"},
+                          Case{"find --help", "  INDEX TEXT ", "TEXT TEXT"},
+                          Case{"show --help", "Usage: drivolan-cli show [OPTIONS] ENTRY", "[]"}}) {
+        const CliRun run = cli(c.arguments);
+        EXPECT_EQ(run.status, 0) << c.arguments;
+        EXPECT_NE(run.out.find(c.has), std::string::npos) << c.arguments << '\n' << run.out;
+        EXPECT_EQ(run.out.find(c.hasNot), std::string::npos) << c.arguments << '\n' << run.out;
+    }
+}

@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <istream>
+#include <memory>
+#include <string>
 #include <unistd.h>
 
 #include "cli/chart_module.h"
@@ -78,7 +80,19 @@ struct Commands {
     PerformOptions performOptions;
 };
 
+// The usage line of the program itself names the command word, which the
+// hidden catch-all for unknown commands would otherwise print as "[]".
+class UsageFormatter : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App *app, std::string name) const override {
+        if (app->get_parent() == nullptr)
+            return "Usage: " + name + " [OPTIONS] COMMAND [ARGS]...\n";
+        return CLI::Formatter::make_usage(app, std::move(name));
+    }
+};
+
 void addCommands(CLI::App &app, Commands &c) {
+    app.formatter(std::make_shared<UsageFormatter>());
     app.set_version_flag("--version", "drivolan-cli v20120808");
     app.require_subcommand(1);
     // A word that names no command lands here, to be named in the message.

@@ -241,7 +241,7 @@ CLI::App *AddFindCommand(CLI::App &app, FindOptions &o) {
     CLI::App *cmd = app.add_subcommand(
         "find", "Find gearboxes: by index in any spelling, by ratios, from speeds measured on "
                 "the road, or the relatives of an index");
-    cmd->add_option("TEXT", o.text, "An index or the start of one: \"JB3 010\", jb3010, JB3");
+    cmd->add_option("INDEX", o.text, "An index or the start of one: \"JB3 010\", jb3010, JB3");
     cmd->add_option("--ratio", o.ratios,
                     "A gear's ratio or the final drive: 1=41/11, 2=2.053, final=4.067")
         ->take_all();

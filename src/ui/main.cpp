@@ -32,17 +32,19 @@ struct Options {
     QCommandLineOption screenshot{QStringLiteral("screenshot"),
                                   QStringLiteral("Save a picture of the window and exit."),
                                   QStringLiteral("FILE.png")};
-    QCommandLineOption replay{QStringLiteral("replay"),
-                              QStringLiteral("Perform the actions of FILE first."),
-                              QStringLiteral("FILE")};
+    QCommandLineOption replay{
+        QStringLiteral("replay"),
+        QStringLiteral("With --screenshot: perform the actions of FILE first."),
+        QStringLiteral("FILE")};
     QCommandLineOption selectRows{
         QStringLiteral("select-rows"),
-        QStringLiteral("Select the grid rows of these index keys, separated by commas."),
+        QStringLiteral("With --screenshot: select the grid rows of these index keys, separated "
+                       "by commas."),
         QStringLiteral("INDEX,...")};
     QCommandLineOption compare{
         QStringLiteral("compare"),
-        QStringLiteral("Put these index keys and own gearboxes, separated by commas, in the "
-                       "comparison."),
+        QStringLiteral("With --screenshot: put these index keys and own gearboxes, separated by "
+                       "commas, in the comparison."),
         QStringLiteral("NAME,...")};
     QCommandLineOption dataDir{
         QStringLiteral("data-dir"),

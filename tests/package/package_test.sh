@@ -25,14 +25,16 @@ app=org.drivolan.drivolan
 for file in \
   usr/bin/drivolan \
   usr/bin/drivolan-cli \
-  usr/lib/drivolan/drivolan_chart_png.so \
+  usr/lib/drivolan/plugins/drivolan_chart_png.so \
   usr/share/applications/$app.desktop \
   usr/share/metainfo/$app.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/$app.svg \
   usr/share/icons/hicolor/48x48/apps/$app.png \
   usr/share/icons/hicolor/256x256/apps/$app.png \
-  usr/share/man/man1/drivolan.1 \
-  usr/share/man/man1/drivolan-cli.1 \
+  usr/share/man/man1/drivolan.1.gz \
+  usr/share/man/man1/drivolan-cli.1.gz \
+  usr/share/doc/drivolan/changelog.gz \
+  usr/share/doc/drivolan/copyright \
   usr/share/bash-completion/completions/drivolan-cli; do
   [[ -f $root/$file ]] || fail "the package has no /$file"
 done
@@ -48,9 +50,33 @@ done
 bash "$here/validate.sh" desktop "$root/usr/share/applications/$app.desktop"
 bash "$here/validate.sh" metainfo "$root/usr/share/metainfo/$app.metainfo.xml"
 for page in drivolan drivolan-cli; do
-  bash "$here/validate.sh" man "$root/usr/share/man/man1/$page.1"
+  gzip -dc "$root/usr/share/man/man1/$page.1.gz" >"$work/$page.1"
+  bash "$here/validate.sh" man "$work/$page.1"
 done
+
+# Debian's own checker finds nothing: no error, no warning.
+lintian --fail-on error,warning "$package" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log"; fail "lintian"; }
+
+# Installed and removed by dpkg in a root of its own, the package leaves no
+# trace: no maintainer script runs, nothing stays behind as "config-files".
+sys=$work/sys
+mkdir -p "$sys/var/lib/dpkg/info" "$sys/var/lib/dpkg/updates"
+touch "$sys/var/lib/dpkg/status"
+dpkg --root="$sys" --force-depends --force-script-chrootless -i "$package" >"$work/dpkg.log" 2>&1 ||
+  { cat "$work/dpkg.log"; fail "dpkg -i"; }
+for script in preinst postinst prerm postrm; do
+  [[ ! -e $sys/var/lib/dpkg/info/drivolan.$script ]] || fail "the package has a $script script"
+done
+dpkg --root="$sys" --force-depends --force-script-chrootless -r drivolan >>"$work/dpkg.log" 2>&1 ||
+  { cat "$work/dpkg.log"; fail "dpkg -r"; }
+left=$(dpkg-query --admindir="$sys/var/lib/dpkg" -W -f='${db:Status-Status}' drivolan 2>/dev/null || true)
+[[ -z $left || $left == not-installed ]] || fail "after dpkg -r the package is left as '$left'"
+[[ -z $(find "$sys/usr" -type f 2>/dev/null) ]] || fail "dpkg -r left files behind"
+
 grep -qx "Exec=drivolan" "$root/usr/share/applications/$app.desktop" || fail "Exec"
+# The window manager matches the window (WM_CLASS "Drivolan") to its entry.
+grep -qx "StartupWMClass=Drivolan" "$root/usr/share/applications/$app.desktop" || fail "StartupWMClass"
 bash -n "$root/usr/share/bash-completion/completions/drivolan-cli"
 
 # The programs run from the unpacked root. A module of the same name in the
