@@ -282,5 +282,33 @@ TEST(Help, UsageLinesNameWhatToType) {
         EXPECT_EQ(run.status, 0) << c.arguments;
         EXPECT_NE(run.out.find(c.has), std::string::npos) << c.arguments << '\n' << run.out;
         EXPECT_EQ(run.out.find(c.hasNot), std::string::npos) << c.arguments << '\n' << run.out;
+
+// `tyres` in its three formats, and what it refuses.
+TEST(Tyres, ListsSizesWithinTheTolerance) {
+    const CliRun json = cli("tyres 195/50R15 --rim 16 --format json");
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::json doc = nlohmann::json::parse(json.out);
+    EXPECT_EQ(doc["rolling_circumference"], "176.03 cm");
+    EXPECT_EQ(doc["sizes"].size(), 34U);
+    EXPECT_EQ(doc["sizes"][0]["size"], "155/55 R16");
+    EXPECT_EQ(doc["sizes"][0]["difference"], "+0.15 %");
+    EXPECT_EQ(doc["sizes"][0]["true_speeds"][0]["true"], "50.1");
+
+    const CliRun csv = cli("tyres 205/55R16 --tolerance 1 --width 195 --format csv");
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n")),
+              "size,rolling_circumference,difference_percent,true_speed_at_50,true_speed_at_90,"
+              "true_speed_at_130,speedometer,verdict");
+
+    const CliRun text = cli("tyres 195/50R15 --tolerance 2,5 --decimal-separator ,");
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Sizes within 2,5 % of 195/50 R15"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("never low"), std::string::npos);
+
+    for (const char *bad : {"tyres 195x50", "tyres 195/50R15 --tolerance 25",
+                            "tyres 195/50R15 --tolerance abc", "tyres"}) {
+        const CliRun run = cli(bad);
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_TRUE(run.out.empty()) << bad;
     }
 }

@@ -3,8 +3,12 @@
 // check of a hand-worked tyre pair.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "compare/figures.h"
 #include "compare/set.h"
+#include "compare/tyre_sizes.h"
 #include "core/events.h"
 
 namespace drivolan {
@@ -239,6 +243,9 @@ struct SpeedoCase {
     std::int64_t revolutionsA, revolutionsB;
     std::vector<std::string> readings;
     bool warning;
+    // The odometer over 10,000 shown: the distance truly driven, and what it
+    // shows after 10,000 truly driven.
+    const char *trueDistance, *shownDistance;
 };
 
 class Speedometer : public testing::TestWithParam<SpeedoCase> {};
@@ -246,7 +253,8 @@ class Speedometer : public testing::TestWithParam<SpeedoCase> {};
 // 195/50 R15: tyre diameter 5760, circumference 18096, rolling circumference
 // 17603 hundredths of a cm; 205/55 R16: 6319, 19852, 19311. B rolls
 // 1708 / 17603 = 9.703 % further: 568 and 518 turns per km (10^7 / RC), 914
-// and 833 per mile; shown 50 km/h is 50 x 19311 / 17603 = 54.85 true.
+// and 833 per mile; shown 50 km/h is 50 x 19311 / 17603 = 54.85 true, and
+// 10,000 shown on the odometer are 10970.29 driven, 10,000 driven show 9115.53.
 TEST_P(Speedometer, HandWorkedTyrePair) {
     const SpeedoCase &c = GetParam();
     const std::string a[3] = {c.a[0], c.a[1], c.a[2]}, b[3] = {c.b[0], c.b[1], c.b[2]};
@@ -260,6 +268,9 @@ TEST_P(Speedometer, HandWorkedTyrePair) {
         readings.push_back(r.trueSpeed);
     EXPECT_EQ(readings, c.readings);
     EXPECT_EQ(check.warning, c.warning) << check.message;
+    EXPECT_EQ(check.odometerShown, 10000);
+    EXPECT_EQ(check.trueDistance, c.trueDistance);
+    EXPECT_EQ(check.shownDistance, c.shownDistance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tyres, Speedometer,
@@ -272,7 +283,9 @@ INSTANTIATE_TEST_SUITE_P(Tyres, Speedometer,
                                                     568,
                                                     518,
                                                     {"54.9", "98.7", "142.6"},
-                                                    true},
+                                                    true,
+                                                    "10970.3",
+                                                    "9115.5"},
                                          SpeedoCase{"Mph",
                                                     kMph,
                                                     {"195", "50", "15"},
@@ -282,7 +295,9 @@ INSTANTIATE_TEST_SUITE_P(Tyres, Speedometer,
                                                     914,
                                                     833,
                                                     {"32.9", "60.3", "87.8"},
-                                                    true},
+                                                    true,
+                                                    "10970.3",
+                                                    "9115.5"},
                                          SpeedoCase{"WithinTolerance",
                                                     kKmh,
                                                     {"195", "50", "15"},
@@ -292,7 +307,9 @@ INSTANTIATE_TEST_SUITE_P(Tyres, Speedometer,
                                                     568,
                                                     518,
                                                     {"54.9", "98.7", "142.6"},
-                                                    false},
+                                                    false,
+                                                    "10970.3",
+                                                    "9115.5"},
                                          // Swapped: B rolls 1708 / 19311 = 8.845 % less.
                                          SpeedoCase{"Smaller",
                                                     kMs,
@@ -303,7 +320,9 @@ INSTANTIATE_TEST_SUITE_P(Tyres, Speedometer,
                                                     518,
                                                     568,
                                                     {"45.6", "82", "118.5"},
-                                                    true},
+                                                    true,
+                                                    "9115.5",
+                                                    "10970.3"},
                                          SpeedoCase{"Equal",
                                                     kKmh,
                                                     {"195", "50", "15"},
@@ -313,7 +332,9 @@ INSTANTIATE_TEST_SUITE_P(Tyres, Speedometer,
                                                     568,
                                                     568,
                                                     {"50", "90", "130"},
-                                                    false}),
+                                                    false,
+                                                    "10000",
+                                                    "10000"}),
                          [](const testing::TestParamInfo<SpeedoCase> &info) {
                              return std::string(info.param.name);
                          });
@@ -327,6 +348,60 @@ TEST(SpeedometerText, SaysWhichWayItReads) {
     const std::string bad[3] = {"195", "5x", "15"};
     EXPECT_THROW(MakeSpeedoCheck({a[0], a[1], a[2]}, {bad[0], bad[1], bad[2]}, kKmh, 3, ','),
                  NumberError);
+}
+
+// 195/50 R15 rolls 17603 hundredths of a cm. Worked out apart from the
+// program, over the 3003 sizes: 232 lie within 3 %; 325/30 R15 rolls the same;
+// 245/45 R14 and 315/35 R14 roll 17606 (+0.02 %), 205/60 R13 17609 (+0.03 %),
+// 275/40 R14 17590 (-0.07 %). Equal differences list the size that makes the
+// speedometer read high first.
+TEST(TyreSizes, WithinThreePerCentOf195_50R15) {
+    const std::string w = "195", p = "50", r = "15";
+    const TyreSizeList list = TyreSizesWithin({w, p, r}, 3, kKmh, '.');
+    EXPECT_EQ(list.size, "195/50 R15");
+    EXPECT_EQ(list.circumference, "176.03 cm");
+    ASSERT_EQ(list.sizes.size(), 232U);
+    const std::vector<std::pair<std::string, std::string>> first = {
+        {"195/50 R15", "0 %"},     {"325/30 R15", "0 %"},     {"245/45 R14", "+0.02 %"},
+        {"315/35 R14", "+0.02 %"}, {"205/60 R13", "+0.03 %"}, {"275/40 R14", "-0.07 %"}};
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(list.sizes[i].size, first[i].first) << i;
+        EXPECT_EQ(list.sizes[i].differenceText, first[i].second) << i;
+    }
+    EXPECT_EQ(list.sizes[0].reads, "true");
+    EXPECT_EQ(list.sizes[2].reads, "low");
+    EXPECT_EQ(list.sizes[5].reads, "high");
+    for (std::size_t i = 1; i < list.sizes.size(); ++i)
+        EXPECT_LE(std::llabs(list.sizes[i - 1].difference), std::llabs(list.sizes[i].difference));
+    const TyreSizeMatch &last = list.sizes.back();
+    EXPECT_LE(std::llabs(last.difference), 300);
+    EXPECT_EQ(last.verdict, "within 3 %");
+    EXPECT_EQ(list.sizes[0].verdict, "within 1 %");
+    // The true speeds are the speedometer check's, size by size.
+    const std::string w2 = "205", p2 = "35", r2 = "17";
+    const SpeedoCheck check = MakeSpeedoCheck({w, p, r}, {w2, p2, r2}, kKmh, 3, '.');
+    const auto it = std::find_if(list.sizes.begin(), list.sizes.end(),
+                                 [](const TyreSizeMatch &m) { return m.size == "205/35 R17"; });
+    ASSERT_NE(it, list.sizes.end());
+    ASSERT_EQ(it->readings.size(), check.readings.size());
+    for (std::size_t i = 0; i < check.readings.size(); ++i)
+        EXPECT_EQ(it->readings[i].trueSpeed, check.readings[i].trueSpeed);
+}
+
+TEST(TyreSizes, FiltersAndLimits) {
+    const std::string w = "195", p = "50", r = "15";
+    const TyreSizeList rim16 = TyreSizesWithin({w, p, r}, 3, kMph, '.', {16, std::nullopt});
+    EXPECT_EQ(rim16.sizes.size(), 34U);
+    EXPECT_EQ(rim16.unitName, "mph");
+    for (const TyreSizeMatch &m : rim16.sizes)
+        EXPECT_EQ(m.rim, 16);
+    const TyreSizeList exact = TyreSizesWithin({w, p, r}, 0, kKmh, '.');
+    ASSERT_EQ(exact.sizes.size(), 2U);
+    EXPECT_EQ(exact.sizes[0].verdict, "within 0 %");
+    EXPECT_THROW(TyreSizesWithin({w, p, r}, static_cast<Num>(20.5), kKmh, '.'), NumberError);
+    EXPECT_THROW(TyreSizesWithin({w, p, r}, -1, kKmh, '.'), NumberError);
+    const std::string bad = "5O";
+    EXPECT_THROW(TyreSizesWithin({w, bad, r}, 3, kKmh, '.'), NumberError);
 }
 
 } // namespace

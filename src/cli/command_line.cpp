@@ -12,6 +12,7 @@
 #include "cli/find.h"
 #include "cli/gearbox.h"
 #include "cli/perform.h"
+#include "cli/tyres.h"
 #include "compare/store.h"
 #include "core/events.h"
 #include "core/locale.h"
@@ -78,6 +79,8 @@ struct Commands {
     CLI::App *perform = nullptr;
     CLI::App *rank = nullptr;
     PerformOptions performOptions;
+    CLI::App *tyres = nullptr;
+    TyresOptions tyresOptions;
 };
 
 // The usage line of the program itself names the command word, which the
@@ -158,6 +161,12 @@ void addCommands(CLI::App &app, Commands &c) {
 
     c.perform = AddPerformCommand(app, c.performOptions);
     c.rank = AddRankCommand(app, c.performOptions);
+
+    c.tyres = AddTyresCommand(app, c.tyresOptions);
+    c.tyres
+        ->add_option("--decimal-separator", c.tyresOptions.separatorText,
+                     "Default: the user's locale")
+        ->check(checkSeparator);
 }
 
 // Names the word that is no command and lists the commands.
@@ -247,6 +256,10 @@ int RunCommandLine(int argc, char **argv, std::ostream &out, std::ostream &err) 
         return RunPerform(c.performOptions, out, err);
     if (app.got_subcommand(c.rank))
         return RunRank(c.performOptions, out, err);
+    if (app.got_subcommand(c.tyres)) {
+        c.tyresOptions.separator = separatorFrom(c.tyresOptions.separatorText, localeSeparator);
+        return RunTyres(c.tyresOptions, out, err);
+    }
     if (app.got_subcommand(c.find)) {
         c.findOptions.separator = separatorFrom(c.findSeparator, localeSeparator);
         return RunFind(c.findOptions, out, err);

@@ -108,7 +108,7 @@ DriveFigures MakeDriveFigures(const Chart &frame, const std::vector<Gearbox> &bo
 }
 
 SpeedoCheck MakeSpeedoCheck(const TyreTexts &tyreA, const TyreTexts &tyreB, int unit,
-                            Num tolerancePercent, char separator) {
+                            Num tolerancePercent, char separator, int odometerDistance) {
     const bool mph = unit == kMph;
     SpeedoCheck check;
     check.unitName = mph ? "mph" : "km/h";
@@ -127,6 +127,11 @@ SpeedoCheck MakeSpeedoCheck(const TyreTexts &tyreA, const TyreTexts &tyreB, int 
         check.readings.push_back(
             {shown,
              ScaledText(RoundInt(Divide(static_cast<Num>(shown) * 10 * b, a)), 1, separator)});
+    // Each turn of the wheel counts as tyre A's circumference and drives tyre B's.
+    check.odometerShown = odometerDistance;
+    const Num shown = static_cast<Num>(odometerDistance) * 10;
+    check.trueDistance = ScaledText(RoundInt(Divide(shown * b, a)), 1, separator);
+    check.shownDistance = ScaledText(RoundInt(Divide(shown * a, b)), 1, separator);
     const std::int64_t tolerance = RoundInt(tolerancePercent * 100);
     check.warning = std::llabs(check.difference) > tolerance;
     const std::string limit = NumberText(tolerancePercent, separator) + " %";

@@ -60,6 +60,9 @@ struct SpeedoReading {
     std::string trueSpeed; // the road speed on tyre B, one decimal
 };
 
+// The distance of the odometer check unless the user gives one.
+inline constexpr int kDefaultOdometerDistance = 10000;
+
 struct SpeedoCheck {
     std::string unitName;                            // "km/h" or "mph"
     std::string circumferenceA, circumferenceB;      // rolling circumference, "176.03 cm"
@@ -68,6 +71,11 @@ struct SpeedoCheck {
     std::string distanceName;                        // "km" or "mile"
     std::int64_t revolutionsA = 0, revolutionsB = 0; // per km or per mile
     std::vector<SpeedoReading> readings;
+    // The odometer set for tyre A over a distance it shows: the distance truly
+    // driven on tyre B, and what it shows after that distance truly driven;
+    // one decimal, in km or miles.
+    int odometerShown = 0;
+    std::string trueDistance, shownDistance;
     bool warning = false;
     std::string message; // the verdict against the tolerance
 };
@@ -76,6 +84,7 @@ struct SpeedoCheck {
 // the rolling circumferences of the tyre panel in centimetres. Throws
 // NumberError when a tyre box cannot be read.
 SpeedoCheck MakeSpeedoCheck(const TyreTexts &tyreA, const TyreTexts &tyreB, int unit,
-                            Num tolerancePercent, char separator);
+                            Num tolerancePercent, char separator,
+                            int odometerDistance = kDefaultOdometerDistance);
 
 } // namespace drivolan
