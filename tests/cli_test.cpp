@@ -282,6 +282,8 @@ TEST(Help, UsageLinesNameWhatToType) {
         EXPECT_EQ(run.status, 0) << c.arguments;
         EXPECT_NE(run.out.find(c.has), std::string::npos) << c.arguments << '\n' << run.out;
         EXPECT_EQ(run.out.find(c.hasNot), std::string::npos) << c.arguments << '\n' << run.out;
+    }
+}
 
 // `tyres` in its three formats, and what it refuses.
 TEST(Tyres, ListsSizesWithinTheTolerance) {
