@@ -154,6 +154,28 @@ Num ChartPlot::rpmAt(const QPointF &p) const {
     return static_cast<Num>((area.bottom() - p.y()) / area.height()) * topRpm;
 }
 
+const ChartLine *ChartPlot::nearestLine(const QPointF &p, double reach) const {
+    const ChartLine *nearest = nullptr;
+    double best = reach * reach;
+    for (const ChartLine &line : lines) {
+        for (qsizetype i = 0; i + 1 < line.points.size(); ++i) {
+            // The squared distance from p to the segment.
+            const QPointF a = line.points[i], b = line.points[i + 1];
+            const QPointF ab = b - a;
+            const double length = QPointF::dotProduct(ab, ab);
+            const double t =
+                length > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length, 0.0, 1.0) : 0.0;
+            const QPointF d = p - (a + t * ab);
+            const double distance = QPointF::dotProduct(d, d);
+            if (distance < best || (distance == best && nearest && nearest->tyreB && !line.tyreB)) {
+                best = distance;
+                nearest = &line;
+            }
+        }
+    }
+    return nearest;
+}
+
 namespace {
 
 // Labels placed in the plot so far; a new one goes where it overlaps none and
@@ -399,6 +421,7 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
                                         py(p.rpm));
                 }
                 painter.drawPolyline(line);
+                plot.lines.push_back({i, gear.gear, tyreB, line});
             }
         }
     }

@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 
@@ -35,6 +36,14 @@ struct ChartLabel {
     QColor color;
 };
 
+// A gear's line as drawn: of which charted row, which gear and which tyre.
+struct ChartLine {
+    std::size_t row = 0;
+    int gear = 0;
+    bool tyreB = false;
+    QPolygonF points;
+};
+
 // Where the plot lies and what it spans, to map a point back to figures.
 struct ChartPlot {
     QRectF area;                    // the plot's rectangle, empty when nothing is plotted
@@ -44,9 +53,13 @@ struct ChartPlot {
     std::vector<QRectF> labels;     // the labels drawn in the plot
     std::vector<ChartLabel> hidden; // the labels left out
     bool table = false;             // the table under the plot is drawn
+    std::vector<ChartLine> lines;   // the gear lines, as drawn
     bool contains(const QPointF &p) const { return !area.isEmpty() && area.contains(p); }
     Num tenthsAt(const QPointF &p) const;
     Num rpmAt(const QPointF &p) const;
+    // The line nearest to `p` within `reach` pixels; tyre A's before tyre B's
+    // at equal distance. Null when none is that near.
+    const ChartLine *nearestLine(const QPointF &p, double reach) const;
 };
 
 // Draws the chart into `rect`; `message` is shown instead when the chart has

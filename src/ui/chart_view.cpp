@@ -14,10 +14,36 @@ ChartView::ChartView(QWidget *parent) : QWidget(parent) {
     setMinimumSize(160, 120);
 }
 
+namespace {
+
+QString ordinal(int gear) {
+    static const char *const kSuffix[] = {"th", "st", "nd", "rd"};
+    return QString::number(gear) + QLatin1String(gear >= 1 && gear <= 3 ? kSuffix[gear] : "th");
+}
+
+} // namespace
+
 void ChartView::setChart(Chart chart, const QString &message) {
     chart_ = std::move(chart);
     message_ = message;
+    picture_ = QPixmap();
     update();
+}
+
+QString ChartView::readoutAt(const QPointF &at) const {
+    QString text =
+        QStringLiteral("%1 %2   %3 rpm")
+            .arg(QString::fromStdString(SpeedText(static_cast<Num>(RoundInt(plot_.tenthsAt(at))),
+                                                  chart_.unit, chart_.separator)),
+                 QString::fromStdString(chart_.unitName))
+            .arg(RoundInt(plot_.rpmAt(at)));
+    if (const ChartLine *line = plot_.nearestLine(at, 10); line && line->row < chart_.rows.size())
+        text =
+            QStringLiteral("%1, %2 gear, tyre %3   ")
+                .arg(QString::fromStdString(chart_.rows[line->row].index).trimmed(),
+                     ordinal(line->gear), line->tyreB ? QStringLiteral("B") : QStringLiteral("A")) +
+            text;
+    return text;
 }
 
 QImage ChartView::image() const {
@@ -28,8 +54,18 @@ QImage ChartView::image() const {
 }
 
 void ChartView::paintEvent(QPaintEvent *) {
+    const qreal ratio = devicePixelRatioF();
+    // Drawn again for a new chart, a new size or a new screen.
+    if (picture_.isNull() || picture_.size() != size() * ratio ||
+        picture_.devicePixelRatio() != ratio) {
+        picture_ = QPixmap(size() * ratio);
+        picture_.setDevicePixelRatio(ratio);
+        QPainter onPicture(&picture_);
+        plot_ = PaintChart(onPicture, rect(), chart_, message_);
+        ++chartPaints_;
+    }
     QPainter painter(this);
-    plot_ = PaintChart(painter, rect(), chart_, message_);
+    painter.drawPixmap(0, 0, picture_);
     if (!pointer_ || !plot_.contains(*pointer_))
         return;
     // A cross through the pointer and its road speed and engine speed.
@@ -37,12 +73,7 @@ void ChartView::paintEvent(QPaintEvent *) {
     painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1, Qt::DashLine));
     painter.drawLine(QPointF(plot_.area.left(), at.y()), QPointF(plot_.area.right(), at.y()));
     painter.drawLine(QPointF(at.x(), plot_.area.top()), QPointF(at.x(), plot_.area.bottom()));
-    const QString text =
-        QStringLiteral("%1 %2   %3 rpm")
-            .arg(QString::fromStdString(SpeedText(static_cast<Num>(RoundInt(plot_.tenthsAt(at))),
-                                                  chart_.unit, chart_.separator)),
-                 QString::fromStdString(chart_.unitName))
-            .arg(RoundInt(plot_.rpmAt(at)));
+    const QString text = readoutAt(at);
     const QFontMetrics metrics(font());
     QRectF box(at + QPointF(12, -26), QSizeF(metrics.horizontalAdvance(text) + 12, 20));
     if (box.right() > plot_.area.right())
