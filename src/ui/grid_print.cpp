@@ -81,29 +81,53 @@ void PrintGrid(QPagedPaintDevice &device, const TForm_Main &form, const QFont &f
         }
     };
 
+    // Each page ends with its number and the entry, on a line kept free.
+    const int footerHeight = 18;
+    const int bodyHeight = pageHeight - footerHeight;
     const QStringList heading = PrintHeading(form);
-    int top = 0;
-    painter.setFont(headingFont);
-    for (const QString &line : heading) {
-        painter.drawText(QRect(0, top, pageWidth, 18), Qt::AlignLeft | Qt::AlignVCenter, line);
-        top += 18;
-        painter.setFont(pixelFont);
-    }
-    top += 6;
+    const int headingHeight = int(heading.size()) * 18 + 6;
     const std::size_t headerRows = std::min<std::size_t>(2, rows.size());
-    const auto drawHeader = [&] {
+    const int headerHeight = int(headerRows) * rowHeight;
+    // The first data row of each page: the pages are counted before any is
+    // drawn, so that each can say how many there are.
+    std::vector<std::size_t> pageStarts = {headerRows};
+    int top = headingHeight + headerHeight;
+    for (std::size_t r = headerRows; r < rows.size(); ++r) {
+        if (top + rowHeight > bodyHeight && r != pageStarts.back()) {
+            pageStarts.push_back(r);
+            top = headerHeight;
+        }
+        top += rowHeight;
+    }
+
+    const QString entry = qtext(form.combo(Combo::Models).Text);
+    for (std::size_t page = 0; page < pageStarts.size(); ++page) {
+        if (page > 0)
+            device.newPage();
+        top = 0;
+        if (page == 0) {
+            painter.setFont(headingFont);
+            for (const QString &line : heading) {
+                painter.drawText(QRect(0, top, pageWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                                 line);
+                top += 18;
+                painter.setFont(pixelFont);
+            }
+            top += 6;
+        }
+        painter.setFont(pixelFont);
         for (std::size_t r = 0; r < headerRows; ++r, top += rowHeight)
             drawRow(rows[r], top, true);
-    };
-    drawHeader();
-    for (std::size_t r = headerRows; r < rows.size(); ++r) {
-        if (top + rowHeight > pageHeight) {
-            device.newPage();
-            top = 0;
-            drawHeader();
-        }
-        drawRow(rows[r], top, false);
-        top += rowHeight;
+        const std::size_t end = page + 1 < pageStarts.size() ? pageStarts[page + 1] : rows.size();
+        for (std::size_t r = pageStarts[page]; r < end; ++r, top += rowHeight)
+            drawRow(rows[r], top, false);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(0, bodyHeight, pageWidth, footerHeight),
+                         Qt::AlignHCenter | Qt::AlignBottom,
+                         QStringLiteral("%1  \u2013  page %2 of %3")
+                             .arg(entry)
+                             .arg(page + 1)
+                             .arg(pageStarts.size()));
     }
 }
 

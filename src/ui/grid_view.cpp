@@ -303,11 +303,20 @@ void GridView::fillContextMenu(QMenu &menu) const {
         part(menu);
 }
 
+QPoint GridView::contextMenuPoint(const QContextMenuEvent &event) const {
+    if (event.reason() != QContextMenuEvent::Keyboard || !currentIndex().isValid())
+        return event.globalPos();
+    const QRect cell = visualRect(currentIndex()).intersected(viewport()->rect());
+    if (cell.isEmpty())
+        return viewport()->mapToGlobal(viewport()->rect().center());
+    return viewport()->mapToGlobal(cell.bottomLeft() + QPoint(cell.width() / 4, 0));
+}
+
 void GridView::contextMenuEvent(QContextMenuEvent *event) {
     QMenu menu(this);
     fillContextMenu(menu);
     if (!menu.isEmpty())
-        menu.exec(event->globalPos());
+        menu.exec(contextMenuPoint(*event));
     event->accept();
 }
 

@@ -50,6 +50,9 @@ public:
     using MenuPart = std::function<void(QMenu &)>;
     void addContextMenuPart(MenuPart part);
     void fillContextMenu(QMenu &menu) const;
+    // Where the context menu opens: at the pointer for a click, under the
+    // current cell (inside the view) for the Menu key.
+    QPoint contextMenuPoint(const QContextMenuEvent &event) const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -276,7 +276,7 @@ TEST_F(DesktopTest, SavesCsvIntoAFifo) {
     EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
-TEST_F(DesktopTest, PrintsAHeadingAndTheHeaderRowsOnEveryPage) {
+TEST_F(DesktopTest, PrintsAHeadingAndTheHeaderRowsAndAPageNumberOnEveryPage) {
     pick("ComboBox_Vehicle_Gearbox", "RENAULT Gearbox Models");
     pick("ComboBox_Models", "JB3 - 5 Gears");
     QTemporaryDir folder;
@@ -297,9 +297,14 @@ TEST_F(DesktopTest, PrintsAHeadingAndTheHeaderRowsOnEveryPage) {
     EXPECT_TRUE(pageTexts[0].contains("JB3 - 5 Gears"));
     EXPECT_TRUE(pageTexts[0].contains("3000 rpm"));
     EXPECT_TRUE(pageTexts[0].contains("km/h"));
-    for (const QString &page : pageTexts) {
+    for (qsizetype i = 0; i < pageTexts.size(); ++i) {
+        const QString &page = pageTexts[i];
         EXPECT_TRUE(page.contains("1-st") && page.contains("Final") && page.contains("Diff."))
             << "a page without the header rows";
+        // Numbered, with the entry, at the foot of every page.
+        EXPECT_TRUE(page.simplified().endsWith(
+            QStringLiteral("JB3 - 5 Gears \u2013 page %1 of %2").arg(i + 1).arg(pageTexts.size())))
+            << page.right(80).toStdString();
     }
     EXPECT_TRUE(pages.contains(QString::fromStdString(window.form().G.at(1, 2))));
 }

@@ -1,4 +1,5 @@
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -120,6 +121,26 @@ TEST_F(GridTest, CtrlCCopiesTheSelectionAsTabSeparatedText) {
     grid->selectionModel()->select(grid->model()->index(3, 5), QItemSelectionModel::Select);
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), cell(3, 2) + "\t\t\n\t\t" + cell(5, 3) + '\n');
+}
+
+// The Menu key opens the menu under the current row, where the eye is, not
+// at the grid's corner; a right click opens it at the pointer.
+TEST_F(GridTest, TheMenuKeyOpensTheMenuAtTheCurrentRow) {
+    grid->resize(900, 500);
+    grid->setCurrentIndex(grid->model()->index(12, 3));
+    grid->scrollTo(grid->currentIndex());
+    const QRect cell = grid->visualRect(grid->currentIndex());
+    ASSERT_FALSE(cell.isEmpty());
+    const QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                                grid->viewport()->mapToGlobal(QPoint(0, 0)));
+    const QPoint at = grid->viewport()->mapFromGlobal(grid->contextMenuPoint(key));
+    EXPECT_EQ(at.y(), cell.bottom());
+    EXPECT_GE(at.x(), cell.left());
+    EXPECT_LE(at.x(), cell.right());
+
+    const QPoint pointer = grid->viewport()->mapToGlobal(QPoint(40, 50));
+    const QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(40, 50), pointer);
+    EXPECT_EQ(grid->contextMenuPoint(mouse), pointer);
 }
 
 } // namespace
