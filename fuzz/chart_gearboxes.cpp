@@ -121,12 +121,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             // A name of the catalogue in any spelling charts the catalogue's.
             const Gearbox &box = own[pick % own.size()];
             options.gearboxes.push_back(box.name);
-            const auto same = FindCatalogueGearbox(BuiltInTables(), box.name);
+            const auto same = FindCatalogueGearbox(BuiltInCatalogue(), box.name);
             boxes.push_back(same ? *same : box);
         } else {
             const std::string &key = catalogue[pick % catalogue.size()].key;
             options.gearboxes.push_back(key);
-            if (auto box = FindCatalogueGearbox(BuiltInTables(), key))
+            if (auto box = FindCatalogueGearbox(BuiltInCatalogue(), key))
                 boxes.push_back(*box);
         }
     }

@@ -77,7 +77,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!performLine(form, line, lineNumber))
             break;
     }
-    if (!started().tablesUnchanged())
-        fault("a built-in table changed", {});
     return 0;
 }

@@ -1,9 +1,6 @@
-// A started window for the fuzzers that drive the whole window. Starting a
-// window fills all 41 tables, which costs far more than most inputs do; so one
-// window is started per process, and before each input a second one is given
-// every piece of its state that a user action can change. The built-in tables
-// of the second window are its own, filled once; the fuzzers compare them with
-// those of the pristine one.
+// A started window for the fuzzers that drive the whole window. One window is
+// started per process; before each input the working window is made a copy of
+// it. The built-in tables are shared read-only by both, so a copy is cheap.
 #pragma once
 
 #include <cstring>
@@ -18,39 +15,15 @@ public:
     StartedWindow() {
         pristine_.FormCreate();
         pristine_.FormShow();
-        window_.FormCreate();
     }
 
     // The window as after start-up and first show.
     TForm_Main &fresh() {
-        TForm_Main &w = window_;
-        const TForm_Main &p = pristine_;
-        w.combos = p.combos;
-        w.radios = p.radios;
-        w.CheckBox_Default_Tire_Size = p.CheckBox_Default_Tire_Size;
-        w.CheckBox_Grid = p.CheckBox_Grid;
-        w.Label_Gearbox_Model = p.Label_Gearbox_Model;
-        w.Label_Lubricant_Capacity = p.Label_Lubricant_Capacity;
-        w.tyreFields = p.tyreFields;
-        w.PageControl1 = p.PageControl1;
-        w.PageControl2 = p.PageControl2;
-        w.ListBox_Select_Gearbox = p.ListBox_Select_Gearbox;
-        w.pictureVisible = p.pictureVisible;
-        w.colors = p.colors;
-        w.focus = p.focus;
-        w.DecimalSeparator = p.DecimalSeparator;
-        w.desktopButtonFace = p.desktopButtonFace;
-        w.desktopWindowText = p.desktopWindowText;
-        w.closed = p.closed;
-        w.G = p.G;
-        w.Gear_View = p.Gear_View;
-        return w;
+        window_ = pristine_;
+        return window_;
     }
 
     const TForm_Main &pristine() const { return pristine_; }
-
-    // True when the working window's built-in tables read as after start-up.
-    bool tablesUnchanged() const { return window_.Gear_Tables() == pristine_.Gear_Tables(); }
 
 private:
     TForm_Main pristine_;

@@ -216,7 +216,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         checkState(form);
     }
-    if (!started().tablesUnchanged())
-        fault("a built-in table changed");
     return 0;
 }

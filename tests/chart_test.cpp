@@ -372,7 +372,7 @@ TEST(ChartOfGearboxes, AFailureNamesTheGearbox) {
     huge.name = "huge";
     huge.gears[0] = "1e20";
     huge.finalDrive = "4";
-    const Gearbox plain = *FindCatalogueGearbox(BuiltInTables(), "JB1 023");
+    const Gearbox plain = *FindCatalogueGearbox(BuiltInCatalogue(), "JB1 023");
     const auto message = [&](const auto &make) {
         try {
             make();

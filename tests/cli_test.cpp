@@ -223,11 +223,7 @@ namespace {
 // the start-up order ("Model, Index", ascending), which are the smallest and
 // the largest index text of the entry's table.
 TEST(Replay, EveryEntryOfEveryCategory) {
-    static drivolan::GearTables tables;
-    drivolan::Gearbox_Data(tables);
-    drivolan::Vehicle_Gearbox_Data(tables);
-    drivolan::Specific_Vehicle_Gearbox_Data(tables);
-    drivolan::Sport_Vehicle_Gearbox_Data(tables);
+    const drivolan::GearTables &tables = drivolan::BuiltInCatalogue();
     std::string script;
     for (const drivolan::Category &category : drivolan::kCategories) {
         script += "pick ComboBox_Vehicle_Gearbox \"" + std::string(category.text) + "\"\n";

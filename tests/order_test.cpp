@@ -112,11 +112,7 @@ void referenceSort(int num, int col, int da, GearString &table) {
 }
 
 TEST(SortGearbox, EqualsTheExchangeSortOnEveryTableKeyAndDirection) {
-    static GearTables tables;
-    Gearbox_Data(tables);
-    Vehicle_Gearbox_Data(tables);
-    Specific_Vehicle_Gearbox_Data(tables);
-    Sport_Vehicle_Gearbox_Data(tables);
+    const GearTables &tables = BuiltInCatalogue();
     for (const Entry &entry : kEntries) {
         GearString base = table(tables, entry.table);
         TotalGearboxRatios(entry.N, base, '.');

@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 Gearbox fromIndex(const char *key, const char *name, const char *finalDrive) {
-    Gearbox box = *FindCatalogueGearbox(BuiltInTables(), key);
+    Gearbox box = *FindCatalogueGearbox(BuiltInCatalogue(), key);
     box.name = name;
     box.base = key;
     box.finalDrive = finalDrive;

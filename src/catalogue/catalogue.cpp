@@ -31,6 +31,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <span>
 
 #include "catalogue/data.h"
@@ -82,6 +83,18 @@ void Specific_Vehicle_Gearbox_Data(GearTables &tables) {
 
 void Sport_Vehicle_Gearbox_Data(GearTables &tables) {
     fillVehicles(tables, catalogue::kSportVersions);
+}
+
+const GearTables &BuiltInCatalogue() {
+    static const std::unique_ptr<const GearTables> tables = [] {
+        auto t = std::make_unique<GearTables>();
+        Gearbox_Data(*t);
+        Vehicle_Gearbox_Data(*t);
+        Specific_Vehicle_Gearbox_Data(*t);
+        Sport_Vehicle_Gearbox_Data(*t);
+        return t;
+    }();
+    return *tables;
 }
 
 std::string ComparableKey(std::string_view text) {

@@ -1,5 +1,5 @@
 // The built-in catalogue: 41 gearbox tables compiled into the program and
-// filled once at start-up. 25 gearbox family tables list the indexes of one
+// filled once, on first use. 25 gearbox family tables list the indexes of one
 // family each; 16 vehicle tables list the indexes fitted to one vehicle model,
 // specific version or sport version. Nothing writes a table after the fill.
 #pragma once
@@ -67,7 +67,11 @@ inline const GearString &table(const GearTables &tables, TableKey key) {
     return tables[static_cast<int>(key)];
 }
 
-// The four loaders, called once each by start-up in this order.
+// The 41 built-in tables, filled on first use by the four loaders below and
+// shared read-only by every window, the finder and the comparison.
+const GearTables &BuiltInCatalogue();
+
+// The four loaders, called once each by BuiltInCatalogue() in this order.
 void Gearbox_Data(GearTables &tables);                  // the 25 family tables
 void Vehicle_Gearbox_Data(GearTables &tables);          // X40 ... X54
 void Specific_Vehicle_Gearbox_Data(GearTables &tables); // X53C ... EF0H

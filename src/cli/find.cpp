@@ -47,8 +47,8 @@ nlohmann::ordered_json gearboxJson(const Gearbox &box, char separator) {
             teeth.pop_back();
         gears.push_back({{"gear", g},
                          {"teeth", teeth},
-                         {"ratio", WithSeparator(box.ratioText[g - 1], separator)},
-                         {"overall", WithSeparator(box.absoluteText[g - 1], separator)}});
+                         {"ratio", WithSeparator(box.ratioText(g - 1), separator)},
+                         {"overall", WithSeparator(box.absoluteText(g - 1), separator)}});
     }
     ordered_json tables = ordered_json::array();
     for (const Listing &listing : box.listings) {
@@ -69,7 +69,7 @@ nlohmann::ordered_json gearboxJson(const Gearbox &box, char separator) {
             {"family_table", box.inFamilyTable},
             {"gears", box.gears},
             {"ratios", std::move(gears)},
-            {"final", {{"teeth", finalTeeth}, {"ratio", WithSeparator(box.finalText, separator)}}},
+            {"final", {{"teeth", finalTeeth}, {"ratio", WithSeparator(box.finalText(), separator)}}},
             {"lubricant_capacity", box.inFamilyTable ? std::string(box.capacity) : std::string()},
             {"tables", std::move(tables)}};
 }
@@ -209,14 +209,14 @@ int runRelatives(const FindOptions &options, std::ostream &out, std::ostream &er
                             {"nearest", std::move(near)}});
         } else {
             out << "Relatives of " << name(box) << ", final drive "
-                << WithSeparator(box->finalText, sep) << "\n";
+                << WithSeparator(box->finalText(), sep) << "\n";
             const auto list = [&](const char *title, const std::vector<const Gearbox *> &list) {
                 out << "  " << title << ":";
                 if (list.empty())
                     out << " none";
                 for (std::size_t i = 0; i < list.size(); ++i)
                     out << (i % 8 == 0 ? "\n    " : ", ") << name(list[i]) << " "
-                        << WithSeparator(list[i]->finalText, sep);
+                        << WithSeparator(list[i]->finalText(), sep);
                 out << '\n';
             };
             list("the same gear set with another final drive", sameGears);

@@ -36,7 +36,7 @@ std::string build(const GearboxOptions &options, Gearbox &box) {
     if (!options.from.empty() && !options.ratios.empty())
         return "give either --from INDEX or --ratios, not both";
     if (!options.from.empty()) {
-        const auto base = FindCatalogueGearbox(BuiltInTables(), options.from);
+        const auto base = FindCatalogueGearbox(BuiltInCatalogue(), options.from);
         if (!base)
             return "the catalogue has no index '" + options.from + "'";
         box.gears = base->gears;

@@ -80,18 +80,6 @@ std::string NormalKey(std::string_view key) {
     return out;
 }
 
-const GearTables &BuiltInTables() {
-    static const GearTables tables = [] {
-        GearTables t;
-        Gearbox_Data(t);
-        Vehicle_Gearbox_Data(t);
-        Specific_Vehicle_Gearbox_Data(t);
-        Sport_Vehicle_Gearbox_Data(t);
-        return t;
-    }();
-    return tables;
-}
-
 std::optional<Gearbox> FindCatalogueGearbox(const GearTables &tables, std::string_view key,
                                             int table, std::string_view group) {
     const std::string wanted = NormalKey(key);
@@ -125,7 +113,7 @@ std::optional<Gearbox> FindCatalogueGearbox(const GearTables &tables, std::strin
 bool IsIndexKey(std::string_view text) {
     static const std::unordered_set<std::string> keys = [] {
         std::unordered_set<std::string> all;
-        for (const GearString &table : BuiltInTables())
+        for (const GearString &table : BuiltInCatalogue())
             for (int row = 1; row <= GearString::kRows; ++row)
                 if (std::string key = ComparableKey(table.at(1, row)); !key.empty())
                     all.insert(std::move(key));

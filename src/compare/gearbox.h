@@ -57,9 +57,6 @@ std::vector<ChartGearInput> ChartGears(const Gearbox &box);
 // An index key as written by the user: blanks around it dropped, letters upper case.
 std::string NormalKey(std::string_view key);
 
-// The 41 built-in tables, filled on first use, for programs without a window.
-const GearTables &BuiltInTables();
-
 // The gearbox of an index key in the built-in tables. Some keys stand in two
 // rows of one table (of two groups) or with other ratios in a vehicle table,
 // so `table` and `group`, when given, pick the row; otherwise the first row

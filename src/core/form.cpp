@@ -14,7 +14,7 @@ std::vector<std::string> numberItems(int first, int last, int step) {
 
 } // namespace
 
-TForm_Main::TForm_Main() : tables_(std::make_unique<GearTables>()) {
+TForm_Main::TForm_Main() {
     combo(Combo::Vehicle_Gearbox).Text = kCategories[0].text;
     for (const Category &category : kCategories)
         combo(Combo::Vehicle_Gearbox).Items.emplace_back(category.text);
@@ -80,10 +80,6 @@ void TForm_Main::FormCreate() {
     Columns();
     Set_Grid();
     Set_Skin();
-    Gearbox_Data(*tables_);
-    Vehicle_Gearbox_Data(*tables_);
-    Specific_Vehicle_Gearbox_Data(*tables_);
-    Sport_Vehicle_Gearbox_Data(*tables_);
     // The category step without its pipeline run.
     for (const Category &category : kCategories)
         if (text(Combo::Vehicle_Gearbox) == category.text)

@@ -1,5 +1,6 @@
-// The main window without any window system: the control state, the built-in
-// tables, the view buffer, the result grid and every handler.
+// The main window without any window system: the control state, the shared
+// built-in tables (read-only), the view buffer, the result grid and every
+// handler. A window is a plain value: copying one copies its state.
 //
 // Values live in the controls as texts and are converted at each use. Handlers
 // follow the event rules of the controls themselves: setting a radio group's
@@ -14,7 +15,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,7 +144,8 @@ private:
     TyreTexts tyreA() const;
     TyreTexts tyreB() const;
 
-    std::unique_ptr<GearTables> tables_;
+    // The built-in catalogue, shared read-only by every window.
+    const GearTables *tables_ = &BuiltInCatalogue();
 };
 
 } // namespace drivolan

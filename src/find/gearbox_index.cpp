@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <map>
-#include <memory>
 
 #include "catalogue/notation.h"
 #include "core/entries.h"
@@ -75,8 +74,6 @@ Gearbox makeGearbox(const RowCells &row, std::string key, std::string group) {
     // A missing final drive counts as 1, as the grid substitutes " 1/1 ".
     const Counts f = box.hasFinal ? row.counts[kMaxGears] : Counts{1, 1};
     box.finalRatio = Divide(f.first, f.second);
-    if (box.hasFinal)
-        box.finalText = decimals(box.finalRatio, 3);
     for (int g = 0; g < kMaxGears && !row.cells[g].empty(); ++g) {
         const auto [g1, g2] = row.counts[g];
         box.cells[g] = row.cells[g];
@@ -84,8 +81,6 @@ Gearbox makeGearbox(const RowCells &row, std::string key, std::string group) {
         box.absolute[g] = Divide(box.ratio[g] * f.first, f.second);
         box.reduction[g] = box.ratio[g] * box.finalRatio;
         box.logReduction[g] = std::log(static_cast<double>(box.reduction[g]));
-        box.ratioText[g] = decimals(box.ratio[g], 3);
-        box.absoluteText[g] = decimals(box.absolute[g], 2);
         box.gears = g + 1;
     }
     return box;
@@ -136,6 +131,19 @@ Gearbox OwnGearbox(std::string name, const std::array<std::string, kMaxGears> &g
     return box;
 }
 
+std::string Gearbox::ratioText(int i) const {
+    return i >= 0 && i < gears ? decimals(ratio[static_cast<std::size_t>(i)], 3) : std::string();
+}
+
+std::string Gearbox::absoluteText(int i) const {
+    return i >= 0 && i < gears ? decimals(absolute[static_cast<std::size_t>(i)], 2)
+                               : std::string();
+}
+
+std::string Gearbox::finalText() const {
+    return hasFinal ? decimals(finalRatio, 3) : std::string();
+}
+
 std::string NormalizeKey(std::string_view text) {
     return ComparableKey(text);
 }
@@ -155,6 +163,11 @@ GearboxIndex::GearboxIndex(const GearTables &tables) {
     // Family rows by their normalized key, for the listings of the vehicle tables.
     std::map<std::string, std::vector<std::size_t>> byKey;
     std::vector<RowCells> rowsOf; // the cells of each gearbox's own row
+    std::size_t rows = 0;
+    for (const Entry &entry : kEntries)
+        rows += static_cast<std::size_t>(entry.N);
+    gearboxes_.reserve(rows);
+    rowsOf.reserve(rows);
     for (int t = 0; t < kTableCount; ++t) {
         const auto key = static_cast<TableKey>(t);
         const Entry &entry = entryOf(key);
@@ -219,14 +232,7 @@ GearboxIndex::GearboxIndex(const GearTables &tables) {
 }
 
 const GearboxIndex &GearboxIndex::BuiltIn() {
-    static const GearboxIndex index = [] {
-        const auto tables = std::make_unique<GearTables>();
-        Gearbox_Data(*tables);
-        Vehicle_Gearbox_Data(*tables);
-        Specific_Vehicle_Gearbox_Data(*tables);
-        Sport_Vehicle_Gearbox_Data(*tables);
-        return GearboxIndex(*tables);
-    }();
+    static const GearboxIndex index(BuiltInCatalogue());
     return index;
 }
 

@@ -8,8 +8,7 @@
 // table holds (a few vehicle rows name such families) becomes a gearbox of
 // its own, read from the first vehicle row that names it.
 //
-// The index is built once from freshly filled tables; nothing writes the
-// built-in tables.
+// The index of the built-in catalogue is built once from the shared tables.
 #pragma once
 
 #include <array>
@@ -55,10 +54,12 @@ struct Gearbox {
     std::array<Num, kMaxGears> absolute{};  // ((g1 / g2) x f1) / f2, as the absolute ratio column
     std::array<Num, kMaxGears> reduction{}; // (g1 / g2) x (f1 / f2), as the speed columns
     std::array<double, kMaxGears> logReduction{}; // ln of the reduction, for scoring readings
-    // The grid's texts with a full stop: ratios to three decimals, absolute
-    // ratios to two.
-    std::array<std::string, kMaxGears> ratioText, absoluteText;
-    std::string finalText;
+    // The grid's texts with a full stop, written when shown: the ratio of gear
+    // i (0 for 1st) to three decimals, its absolute ratio to two, the final
+    // drive to three; empty where there is no such gear or final drive.
+    std::string ratioText(int i) const;
+    std::string absoluteText(int i) const;
+    std::string finalText() const;
     std::string_view capacity; // the family's lubricant capacity; empty without a family table
     std::vector<Listing> listings;
 };

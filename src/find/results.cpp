@@ -145,18 +145,18 @@ std::string cellText(const Match &match, const Column &column, const Query &quer
             return eachOnce(
                 match,
                 [&](const Gearbox &b) {
-                    return WithSeparator(b.ratioText[column.gear - 1], separator);
+                    return WithSeparator(b.ratioText(column.gear - 1), separator);
                 },
                 " / ");
         case Column::kFinal:
             return eachOnce(
-                match, [&](const Gearbox &b) { return WithSeparator(b.finalText, separator); },
+                match, [&](const Gearbox &b) { return WithSeparator(b.finalText(), separator); },
                 " / ");
         case Column::kOverall:
             return eachOnce(
                 match,
                 [&](const Gearbox &b) {
-                    return WithSeparator(b.absoluteText[column.gear - 1], separator);
+                    return WithSeparator(b.absoluteText(column.gear - 1), separator);
                 },
                 " / ");
         case Column::kListed:
@@ -173,11 +173,11 @@ std::string cellText(const Match &match, const Column &column, const Query &quer
     case Column::kGears:
         return box.gears > 0 ? std::to_string(box.gears) : std::string();
     case Column::kRatio:
-        return WithSeparator(box.ratioText[column.gear - 1], separator);
+        return WithSeparator(box.ratioText(column.gear - 1), separator);
     case Column::kFinal:
-        return WithSeparator(box.finalText, separator);
+        return WithSeparator(box.finalText(), separator);
     case Column::kOverall:
-        return WithSeparator(box.absoluteText[column.gear - 1], separator);
+        return WithSeparator(box.absoluteText(column.gear - 1), separator);
     case Column::kFigureError:
         return ErrorText(match.errors[column.item], separator);
     case Column::kPredicted:
@@ -286,11 +286,11 @@ std::string RecordText(const Gearbox &box, char separator) {
         for (int g = 1; g <= box.gears; ++g)
             text += "  " + padded(std::string(GearName(g)), 7) +
                     padded(trimmedCell(box.cells[g - 1]), 7) +
-                    padded(WithSeparator(box.ratioText[g - 1], separator), 8) +
-                    WithSeparator(box.absoluteText[g - 1], separator) + "\n";
+                    padded(WithSeparator(box.ratioText(g - 1), separator), 8) +
+                    WithSeparator(box.absoluteText(g - 1), separator) + "\n";
         if (box.hasFinal)
             text += "  " + padded("final", 7) + padded(trimmedCell(box.finalCell), 7) +
-                    WithSeparator(box.finalText, separator) + "\n";
+                    WithSeparator(box.finalText(), separator) + "\n";
     }
     if (box.own)
         return text;

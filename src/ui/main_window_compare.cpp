@@ -58,7 +58,7 @@ SetItem MainWindow::foundItem(const QString &key, const QString &group) const {
         if (entry.T != 1)
             continue;
         const int table = static_cast<int>(entry.table);
-        if (FindCatalogueGearbox(BuiltInTables(), item.name, table, wantedGroup)) {
+        if (FindCatalogueGearbox(BuiltInCatalogue(), item.name, table, wantedGroup)) {
             item.table = table;
             item.group = wantedGroup;
             break;

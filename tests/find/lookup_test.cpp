@@ -87,8 +87,8 @@ TEST(Lookup, TheRecordHoldsRatiosCapacityAndEveryListing) {
     EXPECT_EQ(a.group, "A");
     EXPECT_EQ(a.gears, 5);
     EXPECT_EQ(a.cells[0], "41/11");
-    EXPECT_EQ(a.ratioText[0], "3.727");
-    EXPECT_EQ(a.finalText, "3.562"); // 57/16 is exactly 3.5625: ties to even
+    EXPECT_EQ(a.ratioText(0), "3.727");
+    EXPECT_EQ(a.finalText(), "3.562"); // 57/16 is exactly 3.5625: ties to even
     // X48 lists the group A row (2nd gear 39/19), not the group C one.
     EXPECT_EQ(ListedText(a), "JB3 A, X48");
     const std::string record = RecordText(a, ',');
