@@ -36,9 +36,11 @@ std::string checkSeparator(const std::string &text) {
 }
 
 std::string checkTyre(const std::string &text) {
-    std::string width, profile, wheel;
-    if (!SplitTyre(text, width, profile, wheel))
-        return "a tyre size is written W/P/R, such as 195/50/15 or 195/50R15";
+    try {
+        ReadTyreSize(text);
+    } catch (const GrammarError &) {
+        return std::string(kTyreSizeForm);
+    }
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/names.h"
 #include "core/chart.h"
 #include "core/entries.h"
 #include "script/grid_csv.h"
@@ -67,10 +68,9 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
 // The entry named by its list text or, case-insensitively, by its key.
 const Entry *FindEntry(std::string_view name);
 
-// The three texts of a tyre size written "195/50/15", "195/50R15", "195/50r15"
-// or "195/50 R15"; false when the size is not written so.
-bool SplitTyre(const std::string &size, std::string &width, std::string &profile,
-               std::string &wheel);
+// How a tyre size is written (catalogue/names.h reads it), for messages.
+inline constexpr std::string_view kTyreSizeForm =
+    "a tyre size is written W/P/R, such as 195/50/15, 195/50R15 or 195/50 15";
 
 // The sort key named by its number (0 to 14) or its caption; -1 for none.
 int FindSortKey(std::string_view name);

@@ -58,14 +58,20 @@ std::string build(const GearboxOptions &options, Gearbox &box) {
         return "give --from INDEX (a catalogue index to start from) or --ratios R1 R2 ...";
     }
     for (const std::string &assignment : options.gears) {
-        const auto equals = assignment.find('=');
-        const std::string number = assignment.substr(0, equals);
-        if (equals == std::string::npos || number.size() != 1 || number[0] < '1' || number[0] > '6')
-            return "--gear takes N=RATIO with N from 1 to 6, not '" + assignment + "'";
-        const auto ratio = RatioFromUser(assignment.substr(equals + 1));
+        GearAssignment gear;
+        try {
+            gear = ReadGearAssignment(assignment, true);
+        } catch (const GrammarError &) {
+            return "--gear takes N=RATIO with N from 1 to 6, 1st to 6th or final, not '" +
+                   assignment + "'";
+        }
+        const auto ratio = RatioFromUser(gear.ratio);
         if (!ratio)
             return "--gear " + assignment + ": not a ratio";
-        box.gears[static_cast<std::size_t>(number[0] - '1')] = *ratio;
+        if (gear.gear == kFinalDriveGear)
+            box.finalDrive = *ratio;
+        else
+            box.gears[static_cast<std::size_t>(gear.gear - 1)] = *ratio;
     }
     if (!options.finalDrive.empty()) {
         const auto ratio = RatioFromUser(options.finalDrive);
@@ -92,7 +98,8 @@ CLI::App *AddGearboxCommand(CLI::App &app, GearboxOptions &options) {
         "add", "Add a gearbox: a catalogue index with other ratios, or ratios of your own");
     add->add_option("NAME", options.name, "Its name, such as \"my JB3 4.21\"")->required();
     add->add_option("--from", options.from, "The catalogue index to start from, such as JB3 010");
-    add->add_option("--gear", options.gears, "Replace a gear: N=RATIO, e.g. 5=31/41 or 5=0.756");
+    add->add_option("--gear", options.gears,
+                    "Replace a gear: GEAR=RATIO, e.g. 5=31/41, 5th=0.756 or final=59/14");
     add->add_option("--ratios", options.ratios, "All forward gear ratios, first gear first");
     add->add_option("--final", options.finalDrive, "The final drive, e.g. 4.21 or 59/14");
     dataDir(add);

@@ -110,10 +110,14 @@ Model makeModel(const PerformOptions &o, std::string &tyreText) {
     car.drivenShare = optionalNumber("--driven-share", o.drivenShare);
     if (car.grip.has_value() != car.drivenShare.has_value())
         throw InputError("--grip MU and --driven-share F go together");
-    std::string width, profile, wheel;
-    if (!SplitTyre(o.tyre, width, profile, wheel))
+    TyreSize size;
+    try {
+        size = ReadTyreSize(o.tyre);
+    } catch (const GrammarError &) {
         throw InputError("--tyre: '" + o.tyre +
                          "' is not a tyre size W/P R, such as 195/50R15 or 195/50/15");
+    }
+    const std::string &width = size.width, &profile = size.profile, &wheel = size.wheel;
     tyreText = width + "/" + profile + " R" + wheel;
     car.rollingCircumference = TyreCircumference(width, profile, wheel);
     return Model(std::move(engine), std::move(car));
@@ -634,10 +638,10 @@ int RunPerform(const PerformOptions &o, std::ostream &out, std::ostream &err) {
         const std::vector<Candidate> catalogue = CatalogueCandidates(index);
         std::optional<GearboxStore> store;
         for (const std::string &name : o.gearboxes) {
-            const std::string key = find::NormalizeKey(name);
+            const IndexName wanted = ReadIndexName(name);
             bool found = false;
             for (const Candidate &c : catalogue)
-                if (find::NormalizeKey(c.key) == key) {
+                if (NamesRow(wanted, c.key, c.group)) {
                     boxes.push_back(c);
                     found = true;
                 }

@@ -65,26 +65,6 @@ void PrintAligned(std::ostream &out, const std::vector<std::vector<std::string>>
     }
 }
 
-bool SplitTyre(const std::string &size, std::string &width, std::string &profile,
-               std::string &wheel) {
-    const std::size_t slash = size.find('/');
-    if (slash == std::string::npos)
-        return false;
-    const std::size_t cut = size.find_first_of("/Rr", slash + 1);
-    if (cut == std::string::npos)
-        return false;
-    width = size.substr(0, slash);
-    profile = size.substr(slash + 1, cut - slash - 1);
-    if (size[cut] != '/' && !profile.empty() && profile.back() == ' ')
-        profile.pop_back();
-    wheel = size.substr(cut + 1);
-    // A second separator ("205/55/R15") is a slip in the writing, not a number.
-    const auto plain = [](const std::string &text) {
-        return !text.empty() && text.find_first_of("/Rr") == std::string::npos;
-    };
-    return plain(width) && plain(profile) && plain(wheel);
-}
-
 const Entry *FindEntry(std::string_view name) {
     for (const Entry &entry : kEntries)
         if (entry.listEntry == name)
@@ -147,10 +127,14 @@ int StartEntry(TForm_Main &form, const ShowOptions &options, std::string_view co
     }
     form.DecimalSeparator = options.separator;
     std::string texts[6];
-    if (!SplitTyre(options.tyreA, texts[0], texts[1], texts[2]) ||
-        !SplitTyre(options.tyreB, texts[3], texts[4], texts[5])) {
-        err << "drivolan-cli " << command
-            << ": a tyre size is written W/P/R, such as 195/50/15 or 195/50R15\n";
+    try {
+        TyreSize a = ReadTyreSize(options.tyreA), b = ReadTyreSize(options.tyreB);
+        texts[0] = std::move(a.width), texts[1] = std::move(a.profile),
+        texts[2] = std::move(a.wheel);
+        texts[3] = std::move(b.width), texts[4] = std::move(b.profile),
+        texts[5] = std::move(b.wheel);
+    } catch (const GrammarError &) {
+        err << "drivolan-cli " << command << ": " << kTyreSizeForm << '\n';
         return 2;
     }
     try {

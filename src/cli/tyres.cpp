@@ -118,12 +118,14 @@ CLI::App *AddTyresCommand(CLI::App &app, TyresOptions &o) {
 }
 
 int RunTyres(const TyresOptions &o, std::ostream &out, std::ostream &err) {
-    std::string width, profile, wheel;
-    if (!SplitTyre(o.size, width, profile, wheel)) {
-        err << "drivolan-cli tyres: a tyre size is written W/P/R, such as 195/50/15 or "
-               "195/50R15\n";
+    TyreSize size;
+    try {
+        size = ReadTyreSize(o.size);
+    } catch (const GrammarError &) {
+        err << "drivolan-cli tyres: " << kTyreSizeForm << "\n";
         return 2;
     }
+    const std::string &width = size.width, &profile = size.profile, &wheel = size.wheel;
     TyreSizeList list;
     try {
         const Num tolerance = ReadNumber(o.tolerance, o.separator);

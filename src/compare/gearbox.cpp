@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <unordered_set>
 
 #include "core/entries.h"
 #include "stores/utf8.h"
@@ -82,10 +81,10 @@ std::string NormalKey(std::string_view key) {
 
 std::optional<Gearbox> FindCatalogueGearbox(const GearTables &tables, std::string_view key,
                                             int table, std::string_view group) {
-    const std::string wanted = NormalKey(key);
-    if (wanted.empty())
-        return std::nullopt;
     const std::string wantedGroup = trimmed(group);
+    const IndexName name = table >= 0 ? IndexName{ComparableKey(key), {}} : ReadIndexName(key);
+    if (name.key.empty())
+        return std::nullopt;
     // The family tables first, then the vehicle tables.
     for (const bool families : {true, false})
         for (const Entry &entry : kEntries) {
@@ -94,11 +93,11 @@ std::optional<Gearbox> FindCatalogueGearbox(const GearTables &tables, std::strin
                 continue;
             const GearString &rows = tables[static_cast<std::size_t>(index)];
             for (int row = 1; row <= entry.N; ++row) {
-                if (NormalKey(rows.at(1, row)) != wanted || rows.at(3, row).empty() ||
+                if (!NamesRow(name, rows.at(1, row), rows.at(0, row)) || rows.at(3, row).empty() ||
                     (table >= 0 && trimmed(rows.at(0, row)) != wantedGroup))
                     continue;
                 Gearbox box;
-                box.name = wanted;
+                box.name = NormalKey(rows.at(1, row));
                 box.table = index;
                 box.group = trimmed(rows.at(0, row));
                 for (int g = 0; g < kMaxGears; ++g)
@@ -108,19 +107,6 @@ std::optional<Gearbox> FindCatalogueGearbox(const GearTables &tables, std::strin
             }
         }
     return std::nullopt;
-}
-
-bool IsIndexKey(std::string_view text) {
-    static const std::unordered_set<std::string> keys = [] {
-        std::unordered_set<std::string> all;
-        for (const GearString &table : BuiltInCatalogue())
-            for (int row = 1; row <= GearString::kRows; ++row)
-                if (std::string key = ComparableKey(table.at(1, row)); !key.empty())
-                    all.insert(std::move(key));
-        return all;
-    }();
-    const std::string key = ComparableKey(text);
-    return !key.empty() && keys.contains(key);
 }
 
 std::optional<std::string> GearboxProblem(const Gearbox &box) {

@@ -14,6 +14,7 @@
 
 #include "calc/number.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/names.h"
 #include "core/chart.h"
 
 namespace drivolan {
@@ -57,16 +58,13 @@ std::vector<ChartGearInput> ChartGears(const Gearbox &box);
 // An index key as written by the user: blanks around it dropped, letters upper case.
 std::string NormalKey(std::string_view key);
 
-// The gearbox of an index key in the built-in tables. Some keys stand in two
-// rows of one table (of two groups) or with other ratios in a vehicle table,
-// so `table` and `group`, when given, pick the row; otherwise the first row
-// with gears of the family tables, then of the vehicle tables.
+// The gearbox of an index in the built-in tables. Some keys stand in two rows
+// of one table (of two groups) or with other ratios in a vehicle table, so
+// `table` and `group`, when given, pick the row; otherwise `key` is read as
+// ReadIndexName reads it (any spelling, "JB3 020 D" for group D) and names the
+// first row with gears of the family tables, then of the vehicle tables.
 std::optional<Gearbox> FindCatalogueGearbox(const GearTables &tables, std::string_view key,
                                             int table = -1, std::string_view group = {});
-
-// True when the text is an index key of the built-in catalogue in any
-// spelling (ComparableKey): " jb3-010" is JB3 010.
-bool IsIndexKey(std::string_view text);
 
 // Why the gearbox cannot be kept as one of the user's own, or nothing: the
 // rules for a gearbox added and for one read from the file alike. A name that

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "catalogue/names.h"
+
 namespace drivolan {
 namespace {
 
@@ -48,15 +50,11 @@ Num TenthsPerUnit(int unit) {
 }
 
 std::vector<int> FindGridRows(const TForm_Main &form, std::string_view index) {
-    const auto trimmed = [](std::string_view text) {
-        return text.substr(std::min(text.find_first_not_of(' '), text.size()));
-    };
+    const IndexName name = ReadIndexName(index);
     std::vector<int> rows;
-    for (int row = 2; row < form.G.RowCount && row < Grid::kRows; ++row) {
-        const std::string &key = form.G.at(1, row);
-        if (!key.empty() && trimmed(key) == trimmed(index))
+    for (int row = 2; row < form.G.RowCount && row < Grid::kRows; ++row)
+        if (NamesRow(name, form.G.at(1, row), form.G.at(0, row)))
             rows.push_back(row);
-    }
     return rows;
 }
 

@@ -92,8 +92,9 @@ struct Chart {
     std::vector<ChartRow> rows;
 };
 
-// The grid rows of the table on show (2 to RowCount - 1) that hold `index`,
-// compared with and without the leading blank of some vehicle tables.
+// The grid rows of the table on show (2 to RowCount - 1) that hold the index
+// `index` names, read as ReadIndexName reads it: any spelling of the key, and
+// "JB3 020 D" for the row of group D only.
 std::vector<int> FindGridRows(const TForm_Main &form, std::string_view index);
 
 // The chart of the given grid rows, in their order: rows outside the table on

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "catalogue/names.h"
 #include "core/chart.h"
 #include "find/identify.h"
 
@@ -79,29 +80,27 @@ Num ReadRatio(std::string_view text, char separator) {
 }
 
 int ReadGear(std::string_view text) {
-    std::string t = lower(trim(text));
-    for (const std::string_view suffix : {"st", "nd", "rd", "th"})
-        if (t.size() > suffix.size() && t.ends_with(suffix))
-            t.resize(t.size() - suffix.size());
-    if (t.size() == 1 && t[0] >= '1' && t[0] <= '0' + kMaxGears)
-        return t[0] - '0';
-    throw QueryError(quoted(trim(text)) + " is not a gear: give a gear from 1 to 6");
+    try {
+        return ReadGearName(text, false);
+    } catch (const GrammarError &e) {
+        throw QueryError(e.message());
+    }
 }
 
 Figure ReadFigure(std::string_view text, Figure::Kind gearKind, char separator) {
-    const std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos)
-        throw QueryError(quoted(text) + ": write GEAR=RATIO, such as 1=41/11" +
-                         (gearKind == Figure::kGear ? " or final=4.067" : ""));
-    const std::string which = lower(trim(text.substr(0, equals)));
+    GearAssignment assignment;
+    try {
+        assignment = ReadGearAssignment(text, gearKind == Figure::kGear);
+    } catch (const GrammarError &e) {
+        throw QueryError(e.message());
+    }
     Figure figure;
     figure.kind = gearKind;
-    if (gearKind == Figure::kGear && (which == "final" || which == "f" || which == "fd")) {
+    if (assignment.gear == kFinalDriveGear)
         figure.kind = Figure::kFinal;
-    } else {
-        figure.gear = ReadGear(which);
-    }
-    figure.text = std::string(trim(text.substr(equals + 1)));
+    else
+        figure.gear = assignment.gear;
+    figure.text = std::move(assignment.ratio);
     figure.value = ReadRatio(figure.text, separator);
     return figure;
 }
@@ -152,20 +151,13 @@ Measurement ReadMeasurement(std::string_view text, char separator, int unit) {
 double ReadTyre(std::string_view text, char separator) {
     const std::string_view t = trim(text);
     const std::string bad = quoted(t) + " is not a tyre size: write it as 195/50 R15";
-    const std::size_t slash = t.find('/');
-    if (slash == std::string_view::npos)
-        throw QueryError(bad);
-    const std::string_view rest = t.substr(slash + 1);
-    std::size_t cut = rest.find_first_of("Rr/");
-    std::size_t skip = 1;
-    if (cut == std::string_view::npos) {
-        cut = rest.find(' ');
-        if (cut == std::string_view::npos)
-            throw QueryError(bad);
+    TyreSize size;
+    try {
+        size = ReadTyreSize(t);
+    } catch (const GrammarError &e) {
+        throw QueryError(e.message());
     }
-    const std::string width(trim(t.substr(0, slash)));
-    const std::string profile(trim(rest.substr(0, cut)));
-    const std::string wheel(trim(rest.substr(cut + skip)));
+    const std::string &width = size.width, &profile = size.profile, &wheel = size.wheel;
     for (const auto &[part, what] :
          {std::pair{&width, "tyre width"}, std::pair{&profile, "tyre profile"},
           std::pair{&wheel, "rim diameter"}}) {
