@@ -63,15 +63,16 @@ nlohmann::ordered_json gearboxJson(const Gearbox &box, char separator) {
     std::string finalTeeth = box.finalCell;
     while (!finalTeeth.empty() && finalTeeth.back() == ' ')
         finalTeeth.pop_back();
-    return {{"index", box.key},
-            {"group", box.group},
-            {"family", box.family},
-            {"family_table", box.inFamilyTable},
-            {"gears", box.gears},
-            {"ratios", std::move(gears)},
-            {"final", {{"teeth", finalTeeth}, {"ratio", WithSeparator(box.finalText(), separator)}}},
-            {"lubricant_capacity", box.inFamilyTable ? std::string(box.capacity) : std::string()},
-            {"tables", std::move(tables)}};
+    return {
+        {"index", box.key},
+        {"group", box.group},
+        {"family", box.family},
+        {"family_table", box.inFamilyTable},
+        {"gears", box.gears},
+        {"ratios", std::move(gears)},
+        {"final", {{"teeth", finalTeeth}, {"ratio", WithSeparator(box.finalText(), separator)}}},
+        {"lubricant_capacity", box.inFamilyTable ? std::string(box.capacity) : std::string()},
+        {"tables", std::move(tables)}};
 }
 
 // The user's own gearboxes for the finder, after the catalogue's keys. What

@@ -29,45 +29,54 @@ std::string ratiosText(const Gearbox &box) {
     return text;
 }
 
-// The gearbox that `add` describes, or a message saying what is wrong.
-std::string build(const GearboxOptions &options, Gearbox &box) {
+// A slip in the options of `add`: the message says what is wrong.
+class UsageError : public MessageError {
+public:
+    using MessageError::MessageError;
+};
+
+// The gearbox that `add` describes; throws UsageError.
+Gearbox build(const GearboxOptions &options) {
+    Gearbox box;
     box.name = options.name;
     box.own = true;
     if (!options.from.empty() && !options.ratios.empty())
-        return "give either --from INDEX or --ratios, not both";
+        throw UsageError("give either --from INDEX or --ratios, not both");
     if (!options.from.empty()) {
         const auto base = FindCatalogueGearbox(BuiltInCatalogue(), options.from);
         if (!base)
-            return "the catalogue has no index '" + options.from + "'";
+            throw UsageError("the catalogue has no index '" + options.from + "'");
         box.gears = base->gears;
         box.finalDrive = base->finalDrive;
         box.base = base->name;
     } else if (!options.ratios.empty()) {
         if (options.ratios.size() > kMaxGears)
-            return "at most six gear ratios";
+            throw UsageError("at most six gear ratios");
         for (std::size_t g = 0; g < options.ratios.size(); ++g) {
             const auto ratio = RatioFromUser(options.ratios[g]);
             if (!ratio)
-                return "gear " + std::to_string(g + 1) + ": '" + options.ratios[g] +
-                       "' is not a ratio (a number such as 3.545 or tooth counts such as 39/11)";
+                throw UsageError(
+                    "gear " + std::to_string(g + 1) + ": '" + options.ratios[g] +
+                    "' is not a ratio (a number such as 3.545 or tooth counts such as 39/11)");
             box.gears[g] = *ratio;
         }
         if (options.finalDrive.empty())
-            return "--ratios needs --final RATIO";
+            throw UsageError("--ratios needs --final RATIO");
     } else {
-        return "give --from INDEX (a catalogue index to start from) or --ratios R1 R2 ...";
+        throw UsageError(
+            "give --from INDEX (a catalogue index to start from) or --ratios R1 R2 ...");
     }
     for (const std::string &assignment : options.gears) {
         GearAssignment gear;
         try {
             gear = ReadGearAssignment(assignment, true);
         } catch (const GrammarError &) {
-            return "--gear takes N=RATIO with N from 1 to 6, 1st to 6th or final, not '" +
-                   assignment + "'";
+            throw UsageError("--gear takes N=RATIO with N from 1 to 6, 1st to 6th or final, not '" +
+                             assignment + "'");
         }
         const auto ratio = RatioFromUser(gear.ratio);
         if (!ratio)
-            return "--gear " + assignment + ": not a ratio";
+            throw UsageError("--gear " + assignment + ": not a ratio");
         if (gear.gear == kFinalDriveGear)
             box.finalDrive = *ratio;
         else
@@ -76,10 +85,10 @@ std::string build(const GearboxOptions &options, Gearbox &box) {
     if (!options.finalDrive.empty()) {
         const auto ratio = RatioFromUser(options.finalDrive);
         if (!ratio)
-            return "--final '" + options.finalDrive + "' is not a ratio";
+            throw UsageError("--final '" + options.finalDrive + "' is not a ratio");
         box.finalDrive = *ratio;
     }
-    return {};
+    return box;
 }
 
 } // namespace
@@ -140,8 +149,10 @@ int RunGearbox(const GearboxOptions &options, std::ostream &out, std::ostream &e
             }
         } else if (options.action == "add") {
             Gearbox box;
-            if (const std::string problem = build(options, box); !problem.empty()) {
-                err << command << ": " << problem << "\n";
+            try {
+                box = build(options);
+            } catch (const UsageError &e) {
+                err << command << ": " << e.message() << "\n";
                 return 2;
             }
             store.add(box);

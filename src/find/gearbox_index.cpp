@@ -136,8 +136,7 @@ std::string Gearbox::ratioText(int i) const {
 }
 
 std::string Gearbox::absoluteText(int i) const {
-    return i >= 0 && i < gears ? decimals(absolute[static_cast<std::size_t>(i)], 2)
-                               : std::string();
+    return i >= 0 && i < gears ? decimals(absolute[static_cast<std::size_t>(i)], 2) : std::string();
 }
 
 std::string Gearbox::finalText() const {

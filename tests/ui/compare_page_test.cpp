@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include "ui/chart_view.h"
 #include "ui/compare_page.h"
 #include "ui/grid_view.h"
+#include "ui/own_gearbox_dialog.h"
 #include "window_fixture.h"
 
 namespace drivolan::ui {
@@ -307,6 +309,27 @@ TEST_F(OwnGearboxes, AStaleWindowNeverWritesItsOldCopy) {
     EXPECT_FALSE(window->findChild<QLabel *>("Label_Store_Problem")->isHidden());
     EXPECT_EQ(combo->count(), 0);
     EXPECT_TRUE(errors.last().contains("not valid JSON")) << errors.last().toStdString();
+}
+
+// The New... dialog's "From index" reads an index as every command does: in
+// any spelling, and with a group letter for one of two rows.
+TEST(OwnGearboxDialog, FromIndexTakesEverySpellingAndAGroup) {
+    const auto gears = [](const char *from) {
+        OwnGearboxDialog dialog(BuiltInCatalogue(), QString::fromLatin1(from));
+        QStringList texts;
+        for (int g = 1; g <= 6; ++g)
+            texts
+                << dialog.findChild<QLineEdit *>(QStringLiteral("Edit_Own_Gear%1").arg(g))->text();
+        texts << dialog.findChild<QLineEdit *>(QStringLiteral("Edit_Own_Final"))->text();
+        return texts;
+    };
+    const QStringList stored = gears("JB3 010");
+    ASSERT_FALSE(stored.first().isEmpty());
+    for (const char *spelling : {"jb3010", "JB3-010", " jb3 010 "})
+        EXPECT_EQ(gears(spelling), stored) << spelling;
+    EXPECT_EQ(gears("JB3 020"), gears("JB3 020 B"));
+    EXPECT_NE(gears("JB3 020 D"), gears("JB3 020 B"));
+    EXPECT_TRUE(gears("JB3 010 D").first().isEmpty()); // no row of group D
 }
 
 } // namespace
