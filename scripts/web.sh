@@ -15,7 +15,7 @@ cmake --build --preset wasm
 out=build/web
 rm -rf "$out.new"
 mkdir -p "$out.new/images"
-cp web/index.html web/style.css web/app.js web/grid.js web/chart.js web/service-worker.js \
+cp build/wasm/src/web/index.html web/style.css web/app.js web/grid.js web/chart.js web/service-worker.js \
    web/manifest.webmanifest build/wasm/src/web/drivolan.js build/wasm/src/web/drivolan.wasm "$out.new/"
 cp src/ui/images/*.svg "$out.new/images/"
 rm -rf "$out"

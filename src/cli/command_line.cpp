@@ -16,6 +16,7 @@
 #include "compare/store.h"
 #include "core/events.h"
 #include "core/locale.h"
+#include "drivolan_version.h"
 #include "script/script.h"
 #include "script/streams.h"
 
@@ -98,7 +99,7 @@ public:
 
 void addCommands(CLI::App &app, Commands &c) {
     app.formatter(std::make_shared<UsageFormatter>());
-    app.set_version_flag("--version", "drivolan-cli v20120808");
+    app.set_version_flag("--version", std::string("drivolan-cli ") + kVersionText);
     app.require_subcommand(1);
     // A word that names no command lands here, to be named in the message.
     app.add_option("COMMAND", c.unknown)->group("");

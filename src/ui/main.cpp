@@ -15,6 +15,7 @@
 #include "core/locale.h"
 #include "script/streams.h"
 #include "ui/compare_page.h"
+#include "drivolan_version.h"
 #include "ui/main_window.h"
 #include "ui/save_png.h"
 #include "ui/screenshot.h"
@@ -89,7 +90,7 @@ struct Options {
 
 void name(QCoreApplication &app) {
     app.setApplicationName(QStringLiteral("Drivolan"));
-    app.setApplicationVersion(QStringLiteral("v20120808"));
+    app.setApplicationVersion(QString::fromLatin1(drivolan::kVersionText));
 }
 
 // The value of a file name option as the system's bytes, as given in `argv`

@@ -25,6 +25,7 @@
 #include "ui/error_box.h"
 #include "ui/find_page.h"
 #include "ui/grid_model.h"
+#include "drivolan_version.h"
 #include "ui/grid_view.h"
 #include "ui/panel_label.h"
 #include "ui/picture_view.h"
@@ -134,7 +135,7 @@ MainWindow::MainWindow(char decimalSeparator, QWidget *parent,
       form_(std::make_unique<TForm_Main>()),
       dataFolder_(dataFolder.empty() ? DataFolder() : dataFolder) {
     setObjectName(QStringLiteral("Form_Main"));
-    setWindowTitle(QStringLiteral("Drivolan v20120808"));
+    setWindowTitle(QStringLiteral("Drivolan ") + QString::fromLatin1(kVersionText));
     setFont(sansFont(13));
     // The window's own background is the desktop's button-face colour.
     QPalette windowPalette;
@@ -207,7 +208,7 @@ QWidget *MainWindow::buildTopBar() {
           ButtonPlace{Button::Calculate, "Calculate", {686, 8, 80, 25}},
           ButtonPlace{Button::Clear, "Clear", {768, 8, 80, 25}},
           ButtonPlace{Button::Exit, "Exit", {850, 8, 80, 25}},
-          ButtonPlace{Button::About, "v20120808", {932, 8, 177, 25}}}) {
+          ButtonPlace{Button::About, kVersionText, {932, 8, 177, 25}}}) {
         const auto i = static_cast<std::size_t>(b.button);
         buttons_[i] = place(new QPushButton(QString::fromLatin1(b.caption), panel1_),
                             kButtonNames[i], b.rect);
