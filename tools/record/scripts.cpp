@@ -304,6 +304,42 @@ void sequences(std::vector<Script> &out) {
     }
 }
 
+// One window through every entry in turn, in each decimal separator, with the
+// second tyre typed as 205/55 R16 at the start: under every sort key and
+// direction, then in each speed unit and ratio mode with engine speeds of
+// 3000, none, 650 and 7999.5 rpm and each length unit. Each entry is loaded
+// over the one before, so the rows beyond a shorter table keep what the
+// longer one left there.
+void sweeps(std::vector<Script> &out) {
+    for (const char separator : {'.', ','}) {
+        Script s;
+        s.name = separator == '.' ? "sweep-point" : "sweep-comma";
+        s.text = std::string("separator ") + separator + '\n' +
+                 line("type", combo(Combo::Width_2), "205") +
+                 line("type", combo(Combo::Profile_2), "55") +
+                 line("type", combo(Combo::Wheel_2), "16");
+        const std::string rpms[] = {"3000", "", "650", std::string("7999") + separator + '5'};
+        int n = 0;
+        for (const Category &category : kCategories)
+            for (const Entry &entry : category.entries) {
+                s.text += pickEntry(category, entry);
+                for (int key = 0; key < kRadioItemCounts[static_cast<int>(Radio::Sort)]; ++key)
+                    for (int direction = 0; direction < 2; ++direction)
+                        s.text += select(radio(Radio::Sort), key) +
+                                  select(radio(Radio::AD), direction) + "dump\n";
+                for (int unit = 0; unit < 3; ++unit)
+                    for (int ratio = 0; ratio < 3; ++ratio)
+                        s.text += select(radio(Radio::km_h_m_s), unit) +
+                                  select(radio(Radio::GearRatio_GearRatioNumber), ratio) +
+                                  line("type", "rpm", rpms[(n + unit * 3 + ratio) % 4]) +
+                                  select(radio(Radio::cm_in_mm), (unit + ratio) % 3) + "dump\n";
+                s.text += line("type", "rpm", "3000");
+                ++n;
+            }
+        out.push_back(std::move(s));
+    }
+}
+
 } // namespace
 
 std::vector<Script> MakeScripts() {
@@ -311,6 +347,7 @@ std::vector<Script> MakeScripts() {
     examples(scripts);
     catalogue(scripts);
     sequences(scripts);
+    sweeps(scripts);
     return scripts;
 }
 

@@ -16,7 +16,9 @@ struct Script {
 
 // Every entry of every category under every sort key and direction in each
 // speed unit and ratio mode; the worked examples; seeded random sequences
-// over every control.
+// over every control; one window through every entry in turn with other
+// engine speeds and length units, in each decimal separator. New scripts go
+// at the end, so that the record's existing lines keep their places.
 std::vector<Script> MakeScripts();
 
 } // namespace drivolan::record
