@@ -1,38 +1,74 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Drivolan three times (normal, with the
-# arithmetic in software, and with the address and undefined-behaviour
-# sanitizers) and runs every test in each build; the dumps of the software
-# build's replays are compared with the normal build's, and, where the cross
-# tools are installed, those of a 64-bit ARM build under emulation. The core
-# built as WebAssembly is compared with drivolan-cli under Node and the web
-# page is tested in headless Chromium. In between, each fuzzer runs briefly. The window tests run on Qt's offscreen
-# platform.
+# The test command, in two tiers.
+#
+#   bash scripts/test.sh         installs what is missing, builds the normal
+#                                configuration and runs all its tests: each
+#                                layer's unit tests, the window tests (on Qt's
+#                                offscreen platform), the record, and the
+#                                package, desktop-file and manual-page checks.
+#   bash scripts/test.sh --all   the same, then the other configurations: the
+#                                arithmetic in software (soft-float, without
+#                                the window), 64-bit ARM under qemu-aarch64, the
+#                                WebAssembly core with the web page in headless
+#                                Chromium, each fuzzer briefly, and the address
+#                                and undefined-behaviour sanitizers. CI runs
+#                                this tier (.ci/run).
+#
+# The record (tests/record) is checked in every configuration. Each stage
+# prints its name and, when done, its time; the run ends with the list of
+# stages and their times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
-export QT_QPA_PLATFORM=offscreen
+all=0
+case "${1:-}" in
+  "") ;;
+  --all) all=1 ;;
+  *)
+    echo "usage: bash scripts/test.sh [--all]" >&2
+    exit 2
+    ;;
+esac
 
-run_preset() {
-  echo "=== $1 build"
-  cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1"
-  echo "=== $1 tests"
-  ctest --preset "$1" --parallel 2
+export QT_QPA_PLATFORM=offscreen
+jobs="$(nproc)"
+times=()
+begun=$SECONDS
+
+stage() { # NAME COMMAND...
+  local name="$1" start=$SECONDS
+  shift
+  echo "=== $name"
+  if ! "$@"; then
+    echo "=== $name: FAILED after $((SECONDS - start)) s"
+    exit 1
+  fi
+  echo "=== $name: $((SECONDS - start)) s"
+  times+=("$(printf '%-34s %6d s' "$name" $((SECONDS - start)))")
 }
 
-run_preset default
-run_preset soft-float
-echo "=== replays: software arithmetic against the normal build"
-bash scripts/compare-replays.sh build/default/src/cli/drivolan-cli \
-  build/soft-float/src/cli/drivolan-cli
-echo "=== 64-bit ARM build under emulation"
-bash scripts/arm.sh
+build() { # PRESET
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
+}
 
-echo "=== web page: the WebAssembly core against drivolan-cli, the page in Chromium"
-bash scripts/web-test.sh
+tests() { # PRESET
+  ctest --preset "$1" --parallel "$jobs"
+}
 
-echo "=== fuzzers (20 s each)"
-bash scripts/fuzz.sh 20
+stage "packages (scripts/setup.sh)" bash scripts/setup.sh
+stage "default: build" build default
+stage "default: tests" tests default
+if ((all)); then
+  stage "soft-float: build" build soft-float
+  stage "soft-float: tests" tests soft-float
+  stage "aarch64: build, record (qemu)" bash scripts/arm.sh
+  stage "wasm: build, record, page" bash scripts/web-test.sh
+  stage "fuzzers (20 s each)" bash scripts/fuzz.sh 20
+  stage "asan: build" build asan
+  stage "asan: tests" tests asan
+fi
 
-run_preset asan
+echo "=== all passed"
+printf '%s\n' "${times[@]}"
+printf '%-34s %6d s\n' "total" $((SECONDS - begun))

@@ -1,8 +1,9 @@
 // The WebAssembly window against drivolan-cli: the same replay scripts give
 // the same dump and error lines, the same status and the same refusal, to the
-// last byte. The scripts are those of tests/replay, the replay fuzzer's seeds,
-// a few refused lines, and every catalogue entry under every sort key in both
-// directions and under every unit, ratio mode and length unit.
+// last byte. The scripts are those of tests/replay, the replay fuzzer's seeds
+// and a few refused lines: the refusals, statuses and messages that the
+// record does not hold. The catalogue's figures are checked against the
+// record (record.test.mjs).
 //
 //   DRIVOLAN_CLI=build/default/src/cli/drivolan-cli \
 //   DRIVOLAN_WASM=build/wasm/src/web node --test tests/web/
@@ -93,31 +94,3 @@ test('refused lines', () => {
 });
 
 test('a comma as the separator from the start', () => assertSame('dump\ntype rpm 3000,5\ndump\n', ','));
-
-// The catalogue as drivolan-cli lists it: categories, and their entries indented.
-const categories = [];
-const list = spawnSync(cli, ['list'], { encoding: 'utf8', env: { ...process.env, LC_ALL: 'C' } });
-for (const line of list.stdout.split('\n'))
-  if (line.startsWith('  ')) categories.at(-1).entries.push(line.slice(2));
-  else if (line) categories.push({ name: line, entries: [] });
-
-const quote = (text) => `"${text.replace(/\\/g, '\\\\').replace(/"/g, '\\"')}"`;
-
-for (const category of categories)
-  for (const entry of category.entries)
-    test(`entry ${entry}`, () => {
-      let script = `pick ComboBox_Vehicle_Gearbox ${quote(category.name)}\n`;
-      script += `pick ComboBox_Models ${quote(entry)}\n`;
-      for (const direction of [0, 1])
-        for (let key = 0; key < 15; ++key)
-          script += `select RadioGroup_AD ${direction}\nselect RadioGroup_Sort ${key}\ndump\n`;
-      for (let unit = 0; unit < 3; ++unit)
-        for (let mode = 0; mode < 3; ++mode)
-          script +=
-            `select RadioGroup_km_h_m_s ${unit}\n` +
-            `select RadioGroup_GearRatio_GearRatioNumber ${mode}\n` +
-            `select RadioGroup_cm_in_mm ${mode}\ndump\n`;
-      assertSame(script);
-    });
-
-test('the catalogue is listed', () => assert.ok(categories.every((c) => c.entries.length > 0)));

@@ -10,8 +10,10 @@
 //   drivolan-record --digest FILE    the digests of the lines of a replay's output
 //
 // --every K (with --check) checks only every K-th script and those kept whole,
-// for slow builds. No threads, no libraries beyond the core: plain files named
-// on the command line.
+// for slow builds. --part I/N (with --check) checks only the scripts whose
+// place modulo N is I - 1, so that N processes check the record between them
+// (an emulated build on a machine of N cores). No threads, no libraries beyond
+// the core: plain files named on the command line.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -156,8 +158,8 @@ std::string firstDifference(const std::string &want, const std::string &got) {
 }
 
 int usage() {
-    std::cerr << "usage: drivolan-record --write DIR | --check DIR [--every K] | --scripts DIR | "
-                 "--digest FILE\n";
+    std::cerr << "usage: drivolan-record --write DIR | --check DIR [--every K] [--part I/N] | "
+                 "--scripts DIR | --digest FILE\n";
     return 2;
 }
 
@@ -181,7 +183,14 @@ int write(const std::string &dir, const std::vector<Script> &scripts) {
     return 0;
 }
 
-int check(const std::string &dir, const std::vector<Script> &scripts, int every) {
+// The scripts that one --check looks at: every K-th and those kept whole, of
+// the I-th of N parts.
+struct Selection {
+    std::size_t every = 1;
+    std::size_t part = 1, parts = 1;
+};
+
+int check(const std::string &dir, const std::vector<Script> &scripts, Selection selection) {
     std::string recorded;
     if (!readFile(dir + "/digests.txt", recorded)) {
         std::cerr << "drivolan-record: cannot read " << dir << "/digests.txt\n";
@@ -200,7 +209,9 @@ int check(const std::string &dir, const std::vector<Script> &scripts, int every)
     std::size_t checked = 0;
     for (std::size_t i = 0; i < scripts.size(); ++i) {
         const Script &script = scripts[i];
-        if (!script.full && i % static_cast<std::size_t>(every) != 0)
+        if (i % selection.parts != selection.part - 1)
+            continue;
+        if (!script.full && i % selection.every != 0)
             continue;
         ++checked;
         const Output out = perform(script);
@@ -284,11 +295,31 @@ int main(int argc, char **argv) {
         return usage();
     const std::string &mode = args[0];
     const std::string &path = args[1];
-    int every = 1;
-    if (args.size() == 4 && mode == "--check" && args[2] == "--every") {
-        every = std::atoi(args[3].c_str());
-        if (every < 1)
-            return usage();
+    Selection selection;
+    if (mode == "--check") {
+        // Whole positive numbers only: "--every 0", "--part 3/2" and "--part x" are refused.
+        const auto count = [](const std::string &text, std::size_t &value) {
+            if (text.empty() || text.size() > 9 ||
+                text.find_first_not_of("0123456789") != std::string::npos)
+                return false;
+            value = std::stoul(text);
+            return value >= 1;
+        };
+        for (std::size_t k = 2; k < args.size(); k += 2) {
+            if (k + 1 >= args.size())
+                return usage();
+            const std::string &value = args[k + 1];
+            const std::size_t slash = value.find('/');
+            if (args[k] == "--every") {
+                if (!count(value, selection.every))
+                    return usage();
+            } else if (args[k] != "--part" || slash == std::string::npos ||
+                       !count(value.substr(0, slash), selection.part) ||
+                       !count(value.substr(slash + 1), selection.parts) ||
+                       selection.part > selection.parts) {
+                return usage();
+            }
+        }
     } else if (args.size() != 2) {
         return usage();
     }
@@ -299,7 +330,7 @@ int main(int argc, char **argv) {
         if (mode == "--write")
             return write(path, scripts);
         if (mode == "--check")
-            return check(path, scripts, every);
+            return check(path, scripts, selection);
         if (mode == "--scripts")
             return writeScripts(path, scripts);
     } catch (const ScriptError &e) {
