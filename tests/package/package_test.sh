@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the build folder, unpacks it into a temporary
 # root as `dpkg -i` would place it, and checks what a user gets: every file in
-# its place, the dependencies found from the binaries, valid desktop files and
-# manual pages, and both programs starting from the unpacked root.
+# its place, the dependencies found from the binaries, the desktop files and
+# manual pages as checked in the source, and both programs starting from the
+# unpacked root.
 #   package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1 source=$2
-here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -47,12 +47,19 @@ for wanted in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6svg6 libqt6prints
   [[ ", $depends," == *", $wanted"[\ ,]* ]] || fail "Depends lacks $wanted: $depends"
 done
 
-bash "$here/validate.sh" desktop "$root/usr/share/applications/$app.desktop"
-bash "$here/validate.sh" metainfo "$root/usr/share/metainfo/$app.metainfo.xml"
+# The desktop entry, metainfo, manual pages and completion are installed as
+# they are (the pages compressed); their own tests (desktop_entry_valid,
+# metainfo_valid, man_page_*_valid, completion_syntax) check those files once.
+same() { # CHECKED INSTALLED
+  cmp -s "$1" "$2" || fail "the package's $2 differs from $1"
+}
+same "$source/data/$app.desktop" "$root/usr/share/applications/$app.desktop"
+same "$build/data/$app.metainfo.xml" "$root/usr/share/metainfo/$app.metainfo.xml"
 for page in drivolan drivolan-cli; do
   gzip -dc "$root/usr/share/man/man1/$page.1.gz" >"$work/$page.1"
-  bash "$here/validate.sh" man "$work/$page.1"
+  same "$source/data/man/$page.1" "$work/$page.1"
 done
+same "$source/data/completion/drivolan-cli" "$root/usr/share/bash-completion/completions/drivolan-cli"
 
 # Debian's own checker finds nothing: no error, no warning.
 lintian --fail-on error,warning "$package" >"$work/lintian.log" 2>&1 ||
@@ -77,7 +84,6 @@ left=$(dpkg-query --admindir="$sys/var/lib/dpkg" -W -f='${db:Status-Status}' dri
 grep -qx "Exec=drivolan" "$root/usr/share/applications/$app.desktop" || fail "Exec"
 # The window manager matches the window (WM_CLASS "Drivolan") to its entry.
 grep -qx "StartupWMClass=Drivolan" "$root/usr/share/applications/$app.desktop" || fail "StartupWMClass"
-bash -n "$root/usr/share/bash-completion/completions/drivolan-cli"
 
 # The programs run from the unpacked root. A module of the same name in the
 # working folder must not be taken for the installed one.
