@@ -3,16 +3,17 @@
 #
 #   bash scripts/test.sh         installs what is missing, builds the normal
 #                                configuration and runs all its tests: each
-#                                layer's unit tests, the window tests (on Qt's
+#                                layer's tests, the window tests (on Qt's
 #                                offscreen platform), the record, and the
 #                                package, desktop-file and manual-page checks.
-#   bash scripts/test.sh --all   the same, then the other configurations: the
-#                                arithmetic in software (soft-float, without
-#                                the window), 64-bit ARM under qemu-aarch64, the
-#                                WebAssembly core with the web page in headless
-#                                Chromium, each fuzzer briefly, and the address
-#                                and undefined-behaviour sanitizers. CI runs
-#                                this tier (.ci/run).
+#   bash scripts/test.sh --all   the same, then the other configurations, each
+#                                with what can fail there: the arithmetic in
+#                                software (soft-float, without the window),
+#                                64-bit ARM under qemu-aarch64 (the record), the
+#                                WebAssembly core (the record under Node) with
+#                                the web page in headless Chromium, each fuzzer
+#                                briefly, and the address and undefined-behaviour
+#                                sanitizers. CI runs this tier (.ci/run).
 #
 # The record (tests/record) is checked in every configuration. Each stage
 # prints its name and, when done, its time; the run ends with the list of
