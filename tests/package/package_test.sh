@@ -57,7 +57,7 @@ same "$source/data/$app.desktop" "$root/usr/share/applications/$app.desktop"
 same "$build/data/$app.metainfo.xml" "$root/usr/share/metainfo/$app.metainfo.xml"
 for page in drivolan drivolan-cli; do
   gzip -dc "$root/usr/share/man/man1/$page.1.gz" >"$work/$page.1"
-  same "$source/data/man/$page.1" "$work/$page.1"
+  same "$build/data/$page.1" "$work/$page.1"
 done
 same "$source/data/completion/drivolan-cli" "$root/usr/share/bash-completion/completions/drivolan-cli"
 
