@@ -69,7 +69,14 @@ void FindSession::Update(const TForm_Main &form) {
     run();
 }
 
+void FindSession::Choose(int result) {
+    if (result < -1 || result >= static_cast<int>(matches_.size()))
+        throw ActionError("the results have no row " + std::to_string(result));
+    current_ = result;
+}
+
 void FindSession::run() {
+    ++revision_;
     errors_.fill({});
     query_ = Query{};
     query_.unit = unit_;
@@ -168,6 +175,7 @@ void FindSession::run() {
         hint_.clear();
         failure = ErrorBoxText(e.message());
     }
+    current_ = matches_.empty() ? -1 : 0;
     columns_ = ResultColumns(query_);
     if (!failure.empty()) {
         status_ = "The search failed: " + failure;

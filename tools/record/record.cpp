@@ -21,10 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/number.h"
-#include "core/events.h"
-#include "script/dump.h"
-#include "script/script.h"
+#include "script/run.h"
 #include "scripts.h"
 
 namespace {
@@ -57,40 +54,17 @@ struct Output {
 // a fault of the generated scripts or of the build: it is thrown.
 Output perform(const Script &script) {
     Output out;
-    TForm_Main form;
-    form.DecimalSeparator = '.';
-    const auto error = [&](const NumberError &e, int lineNumber) {
-        out.lines.push_back(DumpLine({{"error", ErrorBoxText(e.what())}}));
-        out.after.push_back(lineNumber);
-    };
-    try {
-        form.FormCreate();
-    } catch (const NumberError &e) {
-        error(e, 0);
-    }
-    form.FormShow();
-    std::istringstream in(script.text);
-    std::string text;
-    int lineNumber = 0;
-    while (std::getline(in, text)) {
-        ++lineNumber;
-        const std::optional<Action> action = ParseLine(text, lineNumber);
-        if (!action)
-            continue;
-        if (action->verb == Action::Verb::Dump) {
-            out.lines.push_back(DumpLine(Dump(form)));
-            out.after.push_back(lineNumber);
-            continue;
-        }
-        try {
-            Perform(form, *action);
-        } catch (const ActionError &e) {
-            throw ScriptError("line " + std::to_string(lineNumber) + ": " + e.what());
-        } catch (const NumberError &e) {
-            error(e, lineNumber);
-        }
-        if (form.closed)
-            break;
+    Window window;
+    window.catalogue.DecimalSeparator = '.';
+    const ScriptOutput output{[&out](const std::string &line, std::uint64_t after) {
+        out.lines.push_back(line);
+        out.after.push_back(static_cast<int>(after));
+        return true;
+    }};
+    if (StartWindow(window, output)) {
+        std::istringstream in(script.text);
+        ScriptReader reader(in);
+        RunScript(window, reader, output);
     }
     return out;
 }
