@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "cli_run.h"
-#include "temp_folder.h"
 #include "core/entries.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -187,7 +187,8 @@ TEST(Replay, FindThenCompareSession) {
     EXPECT_EQ(out[3]["PageControl2"], "TabSheet_Gear_Chart");
     EXPECT_EQ(out[3]["focus"], "Edit_Road_Speeds");
     // The catalogue shows the found gearbox's family.
-    EXPECT_EQ(out[3]["ComboBox_Models"]["text"].get<std::string>().substr(0, 3), found.substr(0, 3));
+    EXPECT_EQ(out[3]["ComboBox_Models"]["text"].get<std::string>().substr(0, 3),
+              found.substr(0, 3));
 }
 
 TEST(Show, CsvOfJB0) {

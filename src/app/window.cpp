@@ -158,6 +158,18 @@ void Window::Start() {
     Follow();
 }
 
+void Window::ResetPages(const std::filesystem::path &dataFolder) {
+    find = find::FindSession(find.index());
+    compare = CompareSession(dataFolder);
+    followedTyre_.clear();
+    followedUnit_ = -1;
+    followedSeparator_ = 0;
+    followedOwn_.clear();
+    chosen_.clear();
+    comparisonShown_ = false;
+    Follow();
+}
+
 void Window::ChooseGridRows(const std::vector<int> &rows) {
     chosen_ = GridItems(catalogue, rows);
 }

@@ -123,6 +123,9 @@ public:
     void Follow();
     // The grid rows the user chose (selected), for the first show of the comparison.
     void ChooseGridRows(const std::vector<int> &rows);
+    // The Find and Compare pages as a new window has them, beside the
+    // catalogue as it is (for the fuzzers, which start one catalogue only).
+    void ResetPages(const std::filesystem::path &dataFolder = {});
 
 private:
     std::string followedTyre_;

@@ -70,7 +70,7 @@ public:
     void SetOwnGearboxes(std::vector<Gearbox> boxes);
     const std::vector<Gearbox> &ownGearboxes() const { return own_; }
 
-    const GearboxIndex &index() const { return index_; }
+    const GearboxIndex &index() const { return *index_; }
     const Query &query() const { return query_; }
     const std::vector<Match> &matches() const { return matches_; }
     const std::vector<Column> &columns() const { return columns_; }
@@ -93,7 +93,7 @@ public:
 private:
     void run();
 
-    const GearboxIndex &index_;
+    const GearboxIndex *index_;
     std::vector<Gearbox> own_;
     std::array<std::string, kFieldCount> texts_;
     std::array<std::string, kFieldCount> errors_;

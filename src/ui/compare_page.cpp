@@ -305,7 +305,8 @@ bool ComparePage::addOwn(const Gearbox &box) {
 void ComparePage::newGearbox() {
     QString start;
     const CompareSession &compare = window_.compare;
-    if (compare.current() >= 0 && !compare.set().items()[static_cast<std::size_t>(compare.current())].own)
+    if (compare.current() >= 0 &&
+        !compare.set().items()[static_cast<std::size_t>(compare.current())].own)
         start = qtext(compare.set().items()[static_cast<std::size_t>(compare.current())].name);
     OwnGearboxDialog dialog(window_.catalogue.Gear_Tables(), start, this);
     while (dialog.exec() == QDialog::Accepted) {
@@ -367,7 +368,7 @@ void ComparePage::refreshOwn() {
                                           QStringLiteral("\nThe file is left as it is; your "
                                                          "gearboxes are not available until it "
                                                          "is fixed or a new file is started.")
-                                           : QString());
+                                    : QString());
     storeProblem_->setStyleSheet(notice.empty() ? QStringLiteral("color: #b00000") : QString());
     storeProblem_->setVisible(locked || !notice.empty());
     newFile_->setVisible(locked);

@@ -247,9 +247,8 @@ FindPage::FindPage(Window &window, Runner run, QWidget *parent)
             });
     for (QComboBox *list : {gears_, family_, speedSource_}) {
         const std::string control = list->objectName().toStdString();
-        connect(list, &QComboBox::activated, this, [this, list, control](int i) {
-            picked(control, list->itemText(i));
-        });
+        connect(list, &QComboBox::activated, this,
+                [this, list, control](int i) { picked(control, list->itemText(i)); });
     }
     // The first item names the step taken from the engine speeds typed.
     connect(rpmStep_, &QComboBox::activated, this, [this](int i) {
@@ -380,8 +379,8 @@ void FindPage::showResults() {
     if (const int current = session.current(); current >= 0 && current < model_->rowCount()) {
         const QModelIndex shown = sorted_->mapFromSource(model_->index(current, 0));
         if (results_->currentIndex().row() != shown.row())
-            results_->selectionModel()->setCurrentIndex(
-                shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            results_->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
     }
     showMessages();
     showDetails();

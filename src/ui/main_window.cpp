@@ -455,7 +455,8 @@ QWidget *MainWindow::buildLubricantsPage() {
 // focus on its own: showing the page leaves the core's state as the tab click
 // left it.
 QWidget *MainWindow::buildGearChartPage() {
-    comparePage_ = new ComparePage(*window_, [this](const std::function<void()> &event) { run(event); });
+    comparePage_ =
+        new ComparePage(*window_, [this](const std::function<void()> &event) { run(event); });
     comparePage_->setObjectName(qtext(kTabGearChart));
     comparePage_->setFont(sansFont(11));
     comparePage_->showError = [this](const QString &text) { showError(text); };

@@ -116,6 +116,7 @@ private:
 
     // Events.
     void bindEvents();
+
 public:
     // Runs one user event on the core, refreshes the widgets, shows a failure
     // in the error box and closes the window once the core says so. The

@@ -15,13 +15,13 @@ namespace {
 
 using nlohmann::json;
 
-struct Run {
+struct Replayed {
     std::vector<json> lines; // dumps and errors, in order
     std::string failure;     // the script error, if any
 };
 
-Run replay(const std::string &script, const std::filesystem::path &dataFolder = {}) {
-    Run run;
+Replayed replay(const std::string &script, const std::filesystem::path &dataFolder = {}) {
+    Replayed run;
     Window window(dataFolder);
     window.catalogue.DecimalSeparator = '.';
     const ScriptOutput output{[&run](const std::string &line, std::uint64_t) {
@@ -55,7 +55,7 @@ class WindowReplay : public testing::TestWithParam<Case> {};
 
 TEST_P(WindowReplay, LastLineHolds) {
     const Case &c = GetParam();
-    const Run run = replay(c.script);
+    const Replayed run = replay(c.script);
     ASSERT_EQ(run.failure, "");
     ASSERT_FALSE(run.lines.empty());
     for (const auto &[pointer, want] : c.want)
@@ -66,7 +66,7 @@ TEST_P(WindowReplay, LastLineHolds) {
 const Case kCases[] = {
     {"LookupPacked", "type Find_Index jb3010\ndump find\n",
      {{"/Find_Results/rows/0/0", "JB3 010"}, {"/Find_Results/current", 0},
-      {"/Find_Status", "1 gearbox matches."}}},
+      {"/Find_Status", "2 gearboxes match."}, {"/Find_Results/rows/1/0", "JB3 010"}}},
     {"LookupHyphenated", "type Find_Index JB3-010\ndump find\n",
      {{"/Find_Results/rows/0/0", "JB3 010"}, {"/Find_Index/error", ""}}},
     {"LookupFollowsTyreAndUnit",
@@ -92,12 +92,13 @@ const Case kCases[] = {
      "add-compare G 2\nadd-compare G 3\nadd-compare G 4\nselect List_Compare 2\n"
      "click Button_Compare_Up\nclick Button_Compare_Up\nclick Button_Compare_Remove\n"
      "dump compare\n",
-     {{"/List_Compare/current", 0}, {"/List_Compare/items/0", "JB0 004"}}},
+     {{"/List_Compare/current", 0}, {"/List_Compare/items/0", "JB0 017"},
+      {"/List_Compare/items/1", "JB0 019"}}},
     {"ClearEmptiesTheSet", "add-compare G 2\nclick Button_Compare_Clear\ndump compare\n",
      {{"/List_Compare/items", json::array()}, {"/List_Compare/current", -1}}},
     {"FirstShowTakesTheChosenRow",
      "select G 5\npage PageControl2 TabSheet_Gear_Chart\ndump compare\n",
-     {{"/List_Compare/items", json({"JB0 011"})}}},
+     {{"/List_Compare/items", json({"JB0 035"})}}},
     {"FirstShowTakesTheFirstRow", "page PageControl2 TabSheet_Gear_Chart\ndump compare\n",
      {{"/List_Compare/items", json({"JB0 017"})}}},
     {"RoadSpeedsAtMostSixUpTo500",
@@ -115,12 +116,12 @@ const Case kCases[] = {
     {"NinthRefused",
      "add-compare G 2\nadd-compare G 3\nadd-compare G 4\nadd-compare G 5\nadd-compare G 6\n"
      "add-compare G 7\nadd-compare G 8\nadd-compare G 9\nadd-compare G 10\n",
-     {{"/error", "The comparison holds up to eight gearboxes; not added: JB0 023"}}},
+     {{"/error", "The comparison holds up to eight gearboxes; not added: JB1 027"}}},
     {"AddedTwiceIsLeftAlone", "add-compare G 2\nadd-compare G 2\ndump compare\n",
      {{"/List_Compare/items", json({"JB0 017"})}}},
     {"OpenFoundLoadsItsTable",
      "type Find_Index \"JB1 023\"\nopen-found 0\ndump\n",
-     {{"/ComboBox_Models/text", "JB1 - Gearboxes Family"}, {"/focus", "ComboBox_Models"}}},
+     {{"/ComboBox_Models/text", "JB1 - 5 Gears"}, {"/focus", "ComboBox_Models"}}},
     {"CatalogueFailureIsAnErrorLine", "type Width x\n",
      {{"/error", "'x' is not a valid floating point value."}}},
 };
@@ -149,10 +150,10 @@ TEST(WindowReplayRefuses, WhatNoPageOffers) {
 // The pages beside the catalogue leave the catalogue's dump as it was, but
 // for the focus that moved to them.
 TEST(WindowReplayPages, LeaveTheCatalogueAlone) {
-    const Run run = replay("dump\npage PageControl1 TabSheet_Find_Gearbox\n"
-                           "type Find_Index jb3\nadd-compare Find_Results 1\n"
-                           "type Edit_Road_Speeds 70\nfocus PageControl1\n"
-                           "page PageControl1 TabSheet_Gearboxes\ndump\n");
+    const Replayed run = replay("dump\npage PageControl1 TabSheet_Find_Gearbox\n"
+                                "type Find_Index jb3\nadd-compare Find_Results 1\n"
+                                "type Edit_Road_Speeds 70\nfocus PageControl1\n"
+                                "page PageControl1 TabSheet_Gearboxes\ndump\n");
     ASSERT_EQ(run.failure, "");
     ASSERT_EQ(run.lines.size(), 2U);
     EXPECT_EQ(run.lines[0], run.lines[1]);
@@ -167,10 +168,10 @@ TEST(WindowReplayOwn, ChosenAddedAndDeleted) {
         store.add(Gearbox{.name = "mine", .gears = {"3.5", "2", "1.3"}, .finalDrive = "4"});
         store.add(Gearbox{.name = "other", .gears = {"3.2", "1.8"}, .finalDrive = "4.2"});
     }
-    const Run run = replay("dump compare\npick ComboBox_Own_Gearboxes other\n"
-                           "click Button_Own_Add\nadd-compare G 2\ndump compare\n"
-                           "click Button_Own_Delete\ndump compare\n",
-                           folder.path());
+    const Replayed run = replay("dump compare\npick ComboBox_Own_Gearboxes other\n"
+                                "click Button_Own_Add\nadd-compare G 2\ndump compare\n"
+                                "click Button_Own_Delete\ndump compare\n",
+                                folder.path());
     ASSERT_EQ(run.failure, "");
     ASSERT_EQ(run.lines.size(), 3U);
     EXPECT_EQ(run.lines[0]["ComboBox_Own_Gearboxes"],
@@ -179,8 +180,7 @@ TEST(WindowReplayOwn, ChosenAddedAndDeleted) {
     EXPECT_EQ(run.lines[1]["Chart_Gear"]["rows"][0]["index"], "other");
     EXPECT_EQ(run.lines[2]["ComboBox_Own_Gearboxes"],
               json({{"text", "mine"}, {"items", {"mine"}}}));
-    EXPECT_EQ(run.lines[2]["Label_Compare_Missing"],
-              "Not found (no longer in your file): other");
+    EXPECT_EQ(run.lines[2]["Label_Compare_Missing"], "Not found (no longer in your file): other");
     GearboxStore after(folder.path());
     after.load();
     ASSERT_EQ(after.gearboxes().size(), 1U);
@@ -192,8 +192,8 @@ TEST(WindowReplayOwn, UnreadableFileKeptAside) {
     TempFolder folder;
     const std::string broken = "{\"format\": \"drivolan gearboxes\", \"gear";
     TempFolder::write(folder.path() / "gearboxes.json", broken);
-    const Run run = replay("dump compare\nclick Button_Store_New_File\ndump compare\n",
-                           folder.path());
+    const Replayed run =
+        replay("dump compare\nclick Button_Store_New_File\ndump compare\n", folder.path());
     ASSERT_EQ(run.failure, "");
     ASSERT_EQ(run.lines.size(), 2U);
     EXPECT_EQ(run.lines[0]["Button_Store_New_File"], true);

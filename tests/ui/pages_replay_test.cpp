@@ -74,18 +74,21 @@ TEST_F(PagesReplay, WidgetsAndReplayAgree) {
     QTest::mouseClick(find("CheckBox_Full_Lines"), Qt::LeftButton);
     ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 
-    const std::array<json, 3> want = replayed(
-        "page PageControl1 TabSheet_Find_Gearbox\n"
-        "type Find_Index jb3-010\n"
-        "open-found 0\n"
-        "add-compare G " + std::to_string(row) + "\n"
-        "add-compare G " + std::to_string(row + 1) + "\n"
-        "page PageControl2 TabSheet_Gear_Chart\n"
-        "select List_Compare 1\n"
-        "click Button_Compare_Up\n"
-        "type Edit_Road_Speeds \"60 100 700\"\n"
-        "type Spin_Tolerance 3.5\n"
-        "click CheckBox_Full_Lines\n");
+    const std::array<json, 3> want = replayed("page PageControl1 TabSheet_Find_Gearbox\n"
+                                              "type Find_Index jb3-010\n"
+                                              "open-found 0\n"
+                                              "add-compare G " +
+                                              std::to_string(row) +
+                                              "\n"
+                                              "add-compare G " +
+                                              std::to_string(row + 1) +
+                                              "\n"
+                                              "page PageControl2 TabSheet_Gear_Chart\n"
+                                              "select List_Compare 1\n"
+                                              "click Button_Compare_Up\n"
+                                              "type Edit_Road_Speeds \"60 100 700\"\n"
+                                              "type Spin_Tolerance 3.5\n"
+                                              "click CheckBox_Full_Lines\n");
     const json compare = DumpCompare(window.window());
     EXPECT_EQ(DumpLine(DumpFind(window.window())), DumpLine(want[1]));
     EXPECT_EQ(DumpLine(compare), DumpLine(want[2]));

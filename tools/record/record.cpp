@@ -10,15 +10,20 @@
 //   drivolan-record --digest FILE    the digests of the lines of a replay's output
 //
 // --every K (with --check) checks only every K-th script and those kept whole,
-// for slow builds. No threads, no libraries beyond the core: plain files named
-// on the command line.
+// for slow builds. No threads, no libraries beyond the window's core: plain
+// files named on the command line, and for the scripts with own gearboxes a
+// temporary folder of their own, removed afterwards.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "script/run.h"
@@ -52,9 +57,39 @@ struct Output {
 
 // The script performed as drivolan-cli replay performs it. A script error is
 // a fault of the generated scripts or of the build: it is thrown.
+// A folder of its own for the own gearboxes of one script, removed afterwards.
+class OwnFolder {
+public:
+    explicit OwnFolder(bool wanted) {
+        if (!wanted)
+            return;
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/drivolan-record-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+        std::ofstream file(path_ / "gearboxes.json", std::ios::binary);
+        file << record::OwnGearboxesFile();
+        if (!file.flush())
+            throw std::runtime_error("cannot write " + (path_ / "gearboxes.json").string());
+    }
+    ~OwnFolder() {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    OwnFolder(const OwnFolder &) = delete;
+    OwnFolder &operator=(const OwnFolder &) = delete;
+    const std::filesystem::path &path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 Output perform(const Script &script) {
     Output out;
-    Window window;
+    const OwnFolder folder(script.ownGearboxes);
+    Window window(folder.path());
     window.catalogue.DecimalSeparator = '.';
     const ScriptOutput output{[&out](const std::string &line, std::uint64_t after) {
         out.lines.push_back(line);

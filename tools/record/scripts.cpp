@@ -311,6 +311,7 @@ std::vector<Script> MakeScripts() {
     examples(scripts);
     catalogue(scripts);
     sequences(scripts);
+    PageScripts(scripts);
     return scripts;
 }
 
