@@ -88,8 +88,7 @@ void MainWindow::refresh() {
         pictures_[i]->setVisible(form_->pictureVisible[i]);
     showPage(pageControl1_, form_->PageControl1);
     showPage(pageControl2_, form_->PageControl2);
-    if (form_->PageControl2 == kTabGearChart)
-        comparePage_->refresh();
+    comparePage_->refresh();
 
     gridRefreshing_ = true;
     gridModel_->refresh();

@@ -39,15 +39,15 @@ protected:
 };
 
 TEST_F(PagesReplay, WidgetsAndReplayAgree) {
-    // Find: an index typed key by key, its result opened with a double-click.
+    // Find: an index typed key by key, its result opened with Enter.
     clickTab("PageControl1", 1);
     auto *index = find<QLineEdit>("Find_Index");
     index->setFocus();
     QTest::keyClicks(index, "jb3-010");
     auto *results = find<QTableView>("Find_Results");
     ASSERT_GT(results->model()->rowCount(), 0);
-    const QRect first = results->visualRect(results->model()->index(0, 0));
-    QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, first.center());
+    results->setFocus();
+    QTest::keyClick(results, Qt::Key_Return);
     ASSERT_EQ(window.form().PageControl1, "TabSheet_Gearboxes");
     // The grid's row of the result and the next one, added with Ctrl+D.
     auto *grid = find<QAbstractItemView>("G");
