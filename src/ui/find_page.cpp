@@ -307,12 +307,17 @@ void FindPage::picked(std::string_view control, const QString &item) {
     run_([this, control, value = item.toStdString()] { PickItem(window_, control, value); });
 }
 
+void FindPage::beginEvent() {
+    if (events_++ == 0)
+        model_->beginChange();
+}
+
+void FindPage::endEvent() {
+    if (--events_ == 0)
+        model_->endChange();
+}
+
 void FindPage::refresh() {
-    // The results are new with each search: the model shows them afresh.
-    if (window_.find.revision() != shownRevision_) {
-        shownRevision_ = window_.find.revision();
-        model_->update([] {});
-    }
     showResults();
 }
 

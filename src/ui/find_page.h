@@ -52,6 +52,9 @@ public:
     const find::Match *currentMatch() const;
     // Shows the session's state: texts, marks, messages and results.
     void refresh();
+    // Around every event of the window, which may change the results.
+    void beginEvent();
+    void endEvent();
     // The selected results as tab-separated lines under the column headers,
     // in the order shown.
     QString selectedText() const;
@@ -79,7 +82,7 @@ private:
 
     Window &window_;
     Runner run_;
-    std::uint64_t shownRevision_ = 0;
+    int events_ = 0;
     std::array<QLineEdit *, find::kFieldCount> fields_{};
     QComboBox *unit_ = nullptr;
     QComboBox *speedSource_ = nullptr;

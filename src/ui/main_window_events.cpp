@@ -41,6 +41,7 @@ std::string controlName(const QWidget *widget, const QWidget *window) {
 
 void MainWindow::run(const std::function<void()> &event) {
     QString error;
+    findPage_->beginEvent();
     try {
         event();
     } catch (const MessageError &e) {
@@ -50,6 +51,7 @@ void MainWindow::run(const std::function<void()> &event) {
     }
     // The pages that follow the catalogue, after an event of any page.
     window_->Follow();
+    findPage_->endEvent();
     refresh();
     if (!error.isEmpty())
         showError(error);
