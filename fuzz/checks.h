@@ -39,6 +39,9 @@ inline void CheckOutputLine(std::string_view line) {
             Fault("an error line holds more than its message:", line);
         return;
     }
+    // A dump of the Find or the Compare page: its controls by name.
+    if (value.contains("Find_Results") || value.contains("List_Compare"))
+        return;
     const auto grid = value.find("G");
     if (grid == value.end() || !grid->is_object() || !IsTextMatrix((*grid)["Cells"], 257, 34))
         Fault("a dump's grid is not 257 rows of 34 texts:", line);

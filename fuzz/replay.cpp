@@ -1,9 +1,10 @@
-// Arbitrary bytes as a replay script, each line read and performed as
-// drivolan-cli's replay does: a line that cannot be read or an action that
-// the window cannot perform ends the script with a script error naming the
-// line; a failing handler gives one of the three number messages and the
-// script goes on; a dump is one JSON object whatever bytes the texts hold,
-// with a grid of 257 rows of 34 texts; no script changes a built-in table.
+// Arbitrary bytes as a replay script, run by the one script runner on the
+// whole window as drivolan-cli's replay runs it: a line that cannot be read or
+// an action that the window cannot perform ends the script with a script error
+// naming the line; a failing handler gives one of the three number messages
+// (or the comparison refuses what does not fit) and the script goes on; a
+// dump of any page is one JSON object whatever bytes the texts hold; no
+// script changes a built-in table.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include <sstream>
+
 #include "calc/number.h"
 #include "checks.h"
-#include "core/events.h"
-#include "script/dump.h"
-#include "script/script.h"
+#include "script/run.h"
 #include "started_window.h"
 
 namespace {
@@ -36,46 +37,25 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// Performs one line; false when the script ends there.
-bool performLine(TForm_Main &form, std::string_view line, int lineNumber) {
-    const std::string where = "line " + std::to_string(lineNumber) + ": ";
-    std::optional<Action> action;
-    try {
-        action = ParseLine(line, lineNumber);
-    } catch (const ScriptError &e) {
-        if (!startsWith(e.what(), where))
-            fault("a script error that names no line:", e.what());
-        return false;
-    }
-    if (!action)
-        return true;
-    if (action->verb == Action::Verb::Dump) {
-        fuzz::CheckOutputLine(DumpLine(Dump(form)));
-        return true;
-    }
-    try {
-        Perform(form, *action);
-    } catch (const ActionError &) {
-        return false;
-    } catch (const NumberError &e) {
-        if (!fuzz::IsHandlerMessage(form, e.what()))
-            fault("an unexpected error message:", e.what());
-        fuzz::CheckOutputLine(DumpLine({{"error", ErrorBoxText(e.what())}}));
-    }
-    return !form.closed;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    TForm_Main &form = started().fresh();
-    std::string_view script(reinterpret_cast<const char *>(data), size);
-    for (int lineNumber = 1; !script.empty(); ++lineNumber) {
-        const std::size_t end = script.find('\n');
-        const std::string_view line = script.substr(0, end);
-        script.remove_prefix(end == std::string_view::npos ? script.size() : end + 1);
-        if (!performLine(form, line, lineNumber))
-            break;
+    Window &window = started().freshWindow();
+    std::istringstream in(std::string(reinterpret_cast<const char *>(data), size));
+    ScriptReader reader(in);
+    const ScriptOutput output{[&window](const std::string &line, std::uint64_t) {
+        fuzz::CheckOutputLine(line);
+        const auto parsed = nlohmann::json::parse(line);
+        if (parsed.contains("error") && parsed.size() == 1 &&
+            !fuzz::IsErrorLine(window.catalogue, parsed["error"].get<std::string>()))
+            fault("an unexpected error message:", line);
+        return true;
+    }};
+    try {
+        RunScript(window, reader, output);
+    } catch (const ScriptError &e) {
+        if (!startsWith(e.what(), "line ") && !startsWith(e.what(), "cannot read"))
+            fault("a script error that names no line:", e.what());
     }
     return 0;
 }

@@ -1,10 +1,14 @@
 // A started window for the fuzzers that drive the whole window. One window is
 // started per process; before each input the working window is made a copy of
 // it. The built-in tables are shared read-only by both, so a copy is cheap.
+// The Find and Compare pages of the working window start new for each input.
 #pragma once
 
 #include <cstring>
+#include <string>
+#include <string_view>
 
+#include "app/window.h"
 #include "calc/number.h"
 #include "core/form.h"
 
@@ -19,15 +23,23 @@ public:
 
     // The window as after start-up and first show.
     TForm_Main &fresh() {
-        window_ = pristine_;
-        return window_;
+        whole_.catalogue = pristine_;
+        return whole_.catalogue;
+    }
+
+    // The whole window as after start-up and first show: the catalogue as
+    // fresh() leaves it, the Find and Compare pages new and following it.
+    Window &freshWindow() {
+        fresh();
+        whole_.ResetPages();
+        return whole_;
     }
 
     const TForm_Main &pristine() const { return pristine_; }
 
 private:
     TForm_Main pristine_;
-    TForm_Main window_;
+    Window whole_;
 };
 
 // True for the three messages that a handler may fail with, the first naming
@@ -39,6 +51,24 @@ inline bool IsHandlerMessage(const TForm_Main &form, const char *what) {
     for (const Combo c : {Combo::Width, Combo::Profile, Combo::Wheel, Combo::Width_2,
                           Combo::Profile_2, Combo::Wheel_2, Combo::rpm})
         if (std::strcmp(what, NotANumberMessage(form.text(c)).c_str()) == 0)
+            return true;
+    return false;
+}
+
+// True for an error line of a replay: a handler's message as the error box
+// words it, or a change of the comparison refused.
+inline bool IsErrorLine(const TForm_Main &form, const std::string &message) {
+    for (const std::string_view what : {kInvalidOperation, kDivisionByZero})
+        if (message == ErrorBoxText(what))
+            return true;
+    for (const Combo c : {Combo::Width, Combo::Profile, Combo::Wheel, Combo::Width_2,
+                          Combo::Profile_2, Combo::Wheel_2, Combo::rpm})
+        if (message == ErrorBoxText(NotANumberMessage(form.text(c))))
+            return true;
+    for (const char *start :
+         {"The comparison holds up to eight gearboxes", "Already compared: ",
+          "A gearbox with an empty name was not added."})
+        if (message.starts_with(start))
             return true;
     return false;
 }

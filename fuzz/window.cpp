@@ -1,7 +1,9 @@
 // Arbitrary sequences of user actions on the started window, decoded from the
 // fuzzer's bytes: texts typed into every box, items picked, radio and list
 // items selected, buttons, check boxes and caption panels clicked, the focus
-// moved, pages shown and the separator changed. Every action either runs to
+// moved, pages shown and the separator changed; on the Find and Compare
+// pages, their fields typed, their lists picked, results opened and added to
+// the comparison, its rows chosen, moved and removed. Every action either runs to
 // its end, fails with one of the three number messages, or is refused as an
 // action the window cannot perform. After each action the window must be in a
 // state that some sequence of whole table loads explains: the grid shows the
@@ -17,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/window.h"
 #include "calc/number.h"
 #include "core/events.h"
 #include "core/form.h"
@@ -95,23 +98,58 @@ std::vector<std::string_view> focusable() {
 }
 
 constexpr std::array<std::string_view, 2> kPageControls = {kPageControl1, kPageControl2};
-constexpr std::array<std::string_view, 4> kTabs = {kTabGearboxes, kTabAbout, kTabGearRatios,
-                                                   kTabLubricants};
+constexpr std::array<std::string_view, 6> kTabs = {kTabGearboxes,  kTabAbout,       kTabGearRatios,
+                                                   kTabLubricants, kTabFindGearbox, kTabGearChart};
 
-// Performs one action decoded from the bytes.
-void act(TForm_Main &form, Bytes &in) {
+// The controls of the Find and Compare pages, with some that refuse.
+constexpr std::array<std::string_view, 12> kPageClicks = {
+    kFindTyreWear, kFullLines, kCompareUp,    kCompareDown, kCompareRemove, kCompareClear,
+    kOwnAdd,       kOwnDelete, kStoreNewFile, kFindResults, kCompareList,   "Find_Status"};
+constexpr std::array<std::string_view, 8> kPageLists = {
+    "Find_Gears", "Find_Family", "Find_Speed_Source", "Find_Rpm_Step",
+    kFindUnit,    kOwnGearboxes, kRoadSpeeds,         kSpeedoTolerance};
+constexpr std::array<std::string_view, 12> kPageItems = {
+    "any", "4", "6", "JB3", "speedometer", "GPS", "as typed", "50", "mph", "km/h", "7", "x"};
+
+// Performs one action of the Find or Compare page decoded from the bytes.
+void actOnPages(Window &window, Bytes &in) {
+    switch (in.next() % 8) {
+    case 0:
+        return TypeText(window, in.pick(kFindEdits).name, in.text());
+    case 1:
+        return TypeText(window, in.pick(kFindEdits).name, in.pick(kTypical));
+    case 2:
+        return PickItem(window, in.pick(kPageLists), in.pick(kPageItems));
+    case 3:
+        return TypeText(window, in.pick(kPageLists), in.pick(kTypical));
+    case 4:
+        return ClickControl(window, in.pick(kPageClicks));
+    case 5:
+        return SelectItem(window, in.pick(kPageClicks), static_cast<int>(in.next() % 12) - 1);
+    case 6:
+        OpenFound(window, static_cast<int>(in.next() % 6) - 1);
+        return;
+    default:
+        return AddToComparison(window, in.next() % 2 ? kGrid : kFindResults,
+                               static_cast<int>(in.next() % 40) - 1);
+    }
+}
+
+// Performs one action decoded from the bytes, on any page of the window.
+void act(Window &window, Bytes &in) {
     static const std::vector<std::string_view> clicks = clickable();
     static const std::vector<std::string_view> focuses = focusable();
-    switch (in.next() % 10) {
+    TForm_Main &form = window.catalogue;
+    switch (in.next() % 11) {
     case 0:
-        return TypeText(form, in.pick(kComboNames), in.text());
+        return TypeText(window, in.pick(kComboNames), in.text());
     case 1:
-        return TypeText(form, in.pick(kComboNames), in.pick(kTypical));
+        return TypeText(window, in.pick(kComboNames), in.pick(kTypical));
     case 2: { // a list entry or a category typed in full, into either list
         const std::uint8_t which = in.next();
         const std::string_view text =
             which % 2 ? in.pick(kEntries).listEntry : in.pick(kCategories).text;
-        return TypeText(form, kComboNames[which % 4 < 2 ? 1 : 0], text);
+        return TypeText(window, kComboNames[which % 4 < 2 ? 1 : 0], text);
     }
     case 3: {
         const Combo c = static_cast<Combo>(in.next() % kComboCount);
@@ -119,22 +157,24 @@ void act(TForm_Main &form, Bytes &in) {
         const std::uint8_t item = in.next();
         // An index past the list picks a text it does not hold.
         const std::string text = item < items.size() ? items[item] : in.text();
-        return PickItem(form, kComboNames[static_cast<int>(c)], text);
+        return PickItem(window, kComboNames[static_cast<int>(c)], text);
     }
     case 4:
-        return SelectItem(form, in.pick(kRadioNames), static_cast<int>(in.next() % 18) - 1);
+        return SelectItem(window, in.pick(kRadioNames), static_cast<int>(in.next() % 18) - 1);
     case 5:
-        return SelectItem(form, kListBox, static_cast<int>(in.next() % 28) - 1);
+        return SelectItem(window, kListBox, static_cast<int>(in.next() % 28) - 1);
     case 6:
-        return ClickControl(form, in.pick(clicks));
+        return ClickControl(window, in.pick(clicks));
     case 7:
-        return MoveFocus(form, in.pick(focuses));
+        return MoveFocus(window, in.pick(focuses));
     case 8: {
         const std::string_view control = in.pick(kPageControls);
-        return ShowPage(form, control, in.pick(kTabs));
+        return ShowPage(window, control, in.pick(kTabs));
     }
+    case 9:
+        return actOnPages(window, in);
     default:
-        return ChangeSeparator(form, static_cast<char>(in.next()));
+        return ChangeSeparator(window, static_cast<char>(in.next()));
     }
 }
 
@@ -187,8 +227,29 @@ void checkState(const TForm_Main &form) {
     for (const RadioGroup &radio : form.radios)
         if (radio.ItemIndex < 0 || radio.ItemIndex >= radio.Count)
             fault("a radio group's item index is out of range");
-    if (!form.focus.empty() && !CanTakeFocus(form.focus))
+    if (!form.focus.empty() && !CanTakeFocusInWindow(form.focus))
         fault("the focus is on a control that cannot take it:", form.focus);
+}
+
+// The Find and Compare pages: a chosen row that the lists hold, at most
+// eight gearboxes compared, each once, a tolerance within its range.
+void checkPages(const Window &window) {
+    const find::FindSession &find = window.find;
+    if (find.current() < -1 || find.current() >= static_cast<int>(find.matches().size()) ||
+        (find.current() == -1) != find.matches().empty())
+        fault("the chosen result is not one of the results");
+    const CompareSession &compare = window.compare;
+    const auto &items = compare.set().items();
+    if (items.size() > kMaxCompared)
+        fault("more than eight gearboxes compared");
+    for (std::size_t i = 0; i < items.size(); ++i)
+        for (std::size_t j = i + 1; j < items.size(); ++j)
+            if (items[i] == items[j])
+                fault("a gearbox compared twice:", items[i].name);
+    if (compare.current() < -1 || compare.current() >= static_cast<int>(items.size()))
+        fault("the chosen row of the comparison is not one of its rows");
+    if (!(compare.tolerance() >= 0 && compare.tolerance() <= kMaxSpeedoTolerance))
+        fault("the tolerance is out of its range");
 }
 
 } // namespace
@@ -203,18 +264,23 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    TForm_Main &form = started().fresh();
+    Window &window = started().freshWindow();
+    const TForm_Main &form = window.catalogue;
     Bytes in(data, size);
     while (!in.empty() && !form.closed) {
         try {
-            act(form, in);
+            act(window, in);
         } catch (const NumberError &e) {
             if (!fuzz::IsHandlerMessage(form, e.what()))
                 fault("unexpected error message:", e.what());
+        } catch (const CompareError &e) {
+            if (!fuzz::IsErrorLine(form, e.message()))
+                fault("unexpected message of the comparison:", e.what());
         } catch (const ActionError &) {
             // An action the window cannot perform: refused before anything ran.
         }
         checkState(form);
+        checkPages(window);
     }
     return 0;
 }

@@ -73,6 +73,7 @@ struct Commands {
     std::string chartSeparator;
     std::string replayPath;
     std::string replaySeparator;
+    std::string replayDataDir;
     std::vector<std::string> chartNames;
     CLI::App *gearbox = nullptr;
     GearboxOptions gearboxOptions;
@@ -157,6 +158,9 @@ void addCommands(CLI::App &app, Commands &c) {
             std::to_string(kMaxLineBytes) + " bytes");
     c.replay->add_option("--decimal-separator", c.replaySeparator, "Default: the user's locale")
         ->check(checkSeparator);
+    c.replay->add_option("--data-dir", c.replayDataDir,
+                         "The folder of your gearboxes' file; without it the comparison has "
+                         "none of your gearboxes");
 
     c.find = AddFindCommand(app, c.findOptions);
     c.find->add_option("--decimal-separator", c.findSeparator, "Default: the user's locale")
@@ -185,10 +189,19 @@ int unknownCommand(const CLI::App &app, const std::string &word, std::ostream &e
 }
 
 int runReplay(const Commands &c, char separator, std::ostream &out, std::ostream &err) {
+    std::string dataDir;
+    if (!c.replayDataDir.empty()) {
+        try {
+            dataDir = DataFolder(c.replayDataDir).string();
+        } catch (const StoreError &e) {
+            err << "drivolan-cli replay: " << e.message() << '\n';
+            return 2;
+        }
+    }
     if (c.replayFile->count() == 0 || c.replayPath == "-") {
         DescriptorInput input(STDIN_FILENO);
         std::istream in(&input);
-        return RunReplay(in, out, err, separator);
+        return RunReplay(in, out, err, separator, dataDir);
     }
     if (c.replayPath.empty()) {
         err << "drivolan-cli replay: the script's file name is empty (- reads standard input)\n";
@@ -202,7 +215,7 @@ int runReplay(const Commands &c, char separator, std::ostream &out, std::ostream
     }
     DescriptorInput input(descriptor);
     std::istream in(&input);
-    const int status = RunReplay(in, out, err, separator);
+    const int status = RunReplay(in, out, err, separator, dataDir);
     ::close(descriptor);
     return status;
 }

@@ -18,8 +18,10 @@ namespace drivolan {
 // The four categories, each followed by its entries indented by two blanks.
 int RunList(std::ostream &out);
 
-// Performs the replay script read from `in` on a freshly started window.
-int RunReplay(std::istream &in, std::ostream &out, std::ostream &err, char separator);
+// Performs the replay script read from `in` on a freshly started window,
+// whose own gearboxes are kept in `dataDir` (none when it is empty).
+int RunReplay(std::istream &in, std::ostream &out, std::ostream &err, char separator,
+              const std::string &dataDir = {});
 
 struct ShowOptions {
     std::string entry;

@@ -1,45 +1,29 @@
 #include <istream>
 #include <ostream>
 
-#include "calc/number.h"
 #include "cli/commands.h"
-#include "core/events.h"
-#include "script/dump.h"
-#include "script/script.h"
+#include "script/run.h"
 
 namespace drivolan {
 
-int RunReplay(std::istream &in, std::ostream &out, std::ostream &err, char separator) {
-    TForm_Main form;
-    form.DecimalSeparator = separator;
+int RunReplay(std::istream &in, std::ostream &out, std::ostream &err, char separator,
+              const std::string &dataDir) {
+    std::unique_ptr<Window> window;
     try {
-        form.FormCreate();
-    } catch (const NumberError &e) {
-        out << DumpLine({{"error", ErrorBoxText(e.message())}}) << '\n';
+        window = std::make_unique<Window>(dataDir);
+    } catch (const StoreError &e) {
+        err << "drivolan-cli replay: " << e.message() << '\n';
+        return 2;
     }
-    form.FormShow();
-
-    ScriptReader script(in);
-    std::string line;
+    window->catalogue.DecimalSeparator = separator;
+    const ScriptOutput output{[&out](const std::string &line, std::uint64_t) {
+        out << line << '\n';
+        return static_cast<bool>(out);
+    }};
     try {
-        while (out && script.next(line)) {
-            const std::optional<Action> action = ParseLine(line, script.lineNumber());
-            if (!action)
-                continue;
-            if (action->verb == Action::Verb::Dump) {
-                out << DumpLine(Dump(form)) << '\n';
-                continue;
-            }
-            try {
-                Perform(form, *action);
-            } catch (const ActionError &e) {
-                throw ScriptError("line " + std::to_string(script.lineNumber()) + ": " +
-                                  e.message());
-            } catch (const NumberError &e) {
-                out << DumpLine({{"error", ErrorBoxText(e.message())}}) << '\n';
-            }
-            if (form.closed)
-                break;
+        if (StartWindow(*window, output)) {
+            ScriptReader script(in);
+            RunScript(*window, script, output);
         }
     } catch (const ScriptError &e) {
         out.flush();

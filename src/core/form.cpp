@@ -131,9 +131,11 @@ void TForm_Main::ComboBox_Vehicle_GearboxChange() {
 void TForm_Main::ComboBox_Models_Select() {
     const std::string &chosen = text(Combo::Models);
     for (const Entry &entry : kEntries) {
-        if (chosen == entry.listEntry)
+        if (chosen == entry.listEntry) {
+            tableOnShow = static_cast<int>(entry.table);
             Gearbox(Gear_Tables()[static_cast<int>(entry.table)], entry.GIndex, entry.GCapacity,
                     entry.N, entry.W, entry.P, entry.D, entry.T);
+        }
     }
     Calculate_All();
     showGearPages();

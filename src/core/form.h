@@ -73,6 +73,8 @@ public:
     Rgb desktopWindowText = 0x000000;
     // Set by "Exit": the window is closed.
     bool closed = false;
+    // The table the grid shows (TableKey), loaded by the entry list; -1 before any.
+    int tableOnShow = -1;
 
     // --- Stores ---------------------------------------------------------------
     Grid G;

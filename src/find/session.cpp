@@ -34,7 +34,7 @@ std::string TyreOfForm(const TForm_Main &form) {
            form.text(Combo::Wheel);
 }
 
-FindSession::FindSession(const GearboxIndex &index) : index_(index) {
+FindSession::FindSession(const GearboxIndex &index) : index_(&index) {
     run();
 }
 
@@ -54,7 +54,7 @@ void FindSession::SetUnit(const TForm_Main &form, int unit) {
 void FindSession::SetOwnGearboxes(std::vector<Gearbox> boxes) {
     own_ = std::move(boxes);
     // After the catalogue's keys, in the order given.
-    const int first = static_cast<int>(index_.gearboxes().size());
+    const int first = static_cast<int>(index_->gearboxes().size());
     for (std::size_t i = 0; i < own_.size(); ++i)
         own_[i].order = own_[i].keyRank = first + static_cast<int>(i);
     run();
@@ -69,7 +69,14 @@ void FindSession::Update(const TForm_Main &form) {
     run();
 }
 
+void FindSession::Choose(int result) {
+    if (result < -1 || result >= static_cast<int>(matches_.size()))
+        throw ActionError("the results have no row " + std::to_string(result));
+    current_ = result;
+}
+
 void FindSession::run() {
+    ++revision_;
     errors_.fill({});
     query_ = Query{};
     query_.unit = unit_;
@@ -142,7 +149,7 @@ void FindSession::run() {
                 missing = "the measured speeds need a tyre size";
     read(Field::Tolerance, [&](const std::string &t) { query_.tolerance = ReadTolerance(t, sep); });
     read(Field::Gears, [&](const std::string &t) { query_.gears = ReadGearCount(t); });
-    read(Field::Family, [&](const std::string &t) { query_.family = ReadFamily(t, index_); });
+    read(Field::Family, [&](const std::string &t) { query_.family = ReadFamily(t, *index_); });
     Uncertainty &u = query_.uncertainty;
     read(Field::SpeedSource, [&](const std::string &t) { u.source = ReadSpeedSource(t); });
     read(Field::SpeedError, [&](const std::string &t) {
@@ -159,7 +166,7 @@ void FindSession::run() {
     try {
         PrepareMeasurements(query_);
         matches_ =
-            query_.measurements.empty() ? Search(index_, query_) : Identify(index_, query_, own_);
+            query_.measurements.empty() ? Search(*index_, query_) : Identify(*index_, query_, own_);
         next_ = SuggestReading(matches_, query_);
         hint_ = next_ ? NextReadingText(*next_, query_, sep) : std::string();
     } catch (const NumberError &e) {
@@ -168,6 +175,7 @@ void FindSession::run() {
         hint_.clear();
         failure = ErrorBoxText(e.message());
     }
+    current_ = matches_.empty() ? -1 : 0;
     columns_ = ResultColumns(query_);
     if (!failure.empty()) {
         status_ = "The search failed: " + failure;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ enum class Field {
 };
 inline constexpr int kFieldCount = static_cast<int>(Field::TyreWear) + 1;
 
-inline Field operator+(Field f, int n) {
+constexpr Field operator+(Field f, int n) {
     return static_cast<Field>(static_cast<int>(f) + n);
 }
 
@@ -69,6 +70,7 @@ public:
     void SetOwnGearboxes(std::vector<Gearbox> boxes);
     const std::vector<Gearbox> &ownGearboxes() const { return own_; }
 
+    const GearboxIndex &index() const { return *index_; }
     const Query &query() const { return query_; }
     const std::vector<Match> &matches() const { return matches_; }
     const std::vector<Column> &columns() const { return columns_; }
@@ -80,11 +82,18 @@ public:
     // candidates ("Read 3rd gear at about 60 km/h: ..."); empty otherwise.
     const std::string &hint() const { return hint_; }
     const std::optional<NextReading> &nextReading() const { return next_; }
+    // The result chosen in the list (an index into matches()), -1 for none.
+    // Each new search chooses the first, its best.
+    int current() const { return current_; }
+    // Chooses a result; throws ActionError for one the list does not hold.
+    void Choose(int result);
+    // Counts the searches run, so that a view can tell new results from old.
+    std::uint64_t revision() const { return revision_; }
 
 private:
     void run();
 
-    const GearboxIndex &index_;
+    const GearboxIndex *index_;
     std::vector<Gearbox> own_;
     std::array<std::string, kFieldCount> texts_;
     std::array<std::string, kFieldCount> errors_;
@@ -98,6 +107,8 @@ private:
     std::string status_;
     std::optional<NextReading> next_;
     std::string hint_;
+    int current_ = -1;
+    std::uint64_t revision_ = 0;
 };
 
 // The table that shows a gearbox in the catalogue: its family table, or the

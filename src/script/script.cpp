@@ -56,7 +56,22 @@ std::vector<std::string> words(std::string_view line, std::uint64_t lineNumber) 
     }
 }
 
+int indexOf(const std::string &number, std::uint64_t lineNumber) {
+    int index = 0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), index);
+    if (ec != std::errc() || end != number.data() + number.size())
+        bad(lineNumber, "'" + number + "' is not an item index");
+    return index;
+}
+
 } // namespace
+
+std::string_view VerbName(Action::Verb verb) {
+    static constexpr std::string_view kNames[] = {"type",       "pick",       "click",     "select",
+                                                  "focus",      "page",       "separator", "dump",
+                                                  "open-found", "add-compare"};
+    return kNames[static_cast<int>(verb)];
+}
 
 std::optional<Action> ParseLine(std::string_view line, std::uint64_t lineNumber) {
     std::size_t first = line.find_first_not_of(" \t\r");
@@ -83,11 +98,16 @@ std::optional<Action> ParseLine(std::string_view line, std::uint64_t lineNumber)
         expect(2);
         action.verb = Action::Verb::Select;
         action.name = w[1];
-        const std::string &number = w[2];
-        const auto [end, ec] =
-            std::from_chars(number.data(), number.data() + number.size(), action.index);
-        if (ec != std::errc() || end != number.data() + number.size())
-            bad(lineNumber, "'" + number + "' is not an item index");
+        action.index = indexOf(w[2], lineNumber);
+    } else if (verb == "open-found") {
+        expect(1);
+        action.verb = Action::Verb::OpenFound;
+        action.index = indexOf(w[1], lineNumber);
+    } else if (verb == "add-compare") {
+        expect(2);
+        action.verb = Action::Verb::AddCompare;
+        action.name = w[1];
+        action.index = indexOf(w[2], lineNumber);
     } else if (verb == "page") {
         expect(2);
         action.verb = Action::Verb::Page;
@@ -100,7 +120,11 @@ std::optional<Action> ParseLine(std::string_view line, std::uint64_t lineNumber)
         action.verb = Action::Verb::Separator;
         action.name = w[1];
     } else if (verb == "dump") {
-        expect(0);
+        // The catalogue page, or the page named.
+        if (w.size() == 2 && (w[1] == kDumpFind || w[1] == kDumpCompare))
+            action.text = w[1];
+        else if (w.size() != 1)
+            bad(lineNumber, "'dump' takes no argument, or 'find' or 'compare'");
         action.verb = Action::Verb::Dump;
     } else {
         bad(lineNumber, "unknown verb '" + verb + "'");
@@ -156,6 +180,9 @@ void Perform(TForm_Main &form, const Action &action) {
         return ChangeSeparator(form, action.name[0]);
     case Action::Verb::Dump:
         return;
+    case Action::Verb::OpenFound:
+    case Action::Verb::AddCompare:
+        throw ActionError("the catalogue page alone has neither a finder nor a comparison");
     }
 }
 

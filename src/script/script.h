@@ -2,7 +2,14 @@
 // window exactly as the window performs that user action.
 //
 //   type NAME TEXT     pick NAME TEXT     click NAME       select NAME INDEX
-//   focus NAME         page NAME TAB      separator C      dump
+//   focus NAME         page NAME TAB      separator C      dump [find|compare]
+//   open-found INDEX   add-compare NAME INDEX
+//
+// `dump` writes the catalogue page, `dump find` and `dump compare` the other
+// two. `open-found` opens a result of the finder in the catalogue (the
+// double-click on it); `add-compare` adds a result of the finder
+// (Find_Results) or a grid row (G) to the comparison (the context menu's
+// "Add to comparison").
 //
 // TEXT is a double-quoted string with \" and \\ as its only escapes, or one
 // bare word. Blank lines and lines starting with # are skipped. A line holds at
@@ -31,12 +38,30 @@ public:
 inline constexpr std::size_t kMaxLineBytes = 64 * 1024;
 
 struct Action {
-    enum class Verb { Type, Pick, Click, Select, Focus, Page, Separator, Dump };
+    enum class Verb {
+        Type,
+        Pick,
+        Click,
+        Select,
+        Focus,
+        Page,
+        Separator,
+        Dump,
+        OpenFound,
+        AddCompare
+    };
     Verb verb = Verb::Dump;
     std::string name; // the control, or the separator for `separator`
-    std::string text; // the text of type and pick, the tab of page
-    int index = 0;    // the item of select
+    std::string text; // the text of type and pick, the tab of page, the page of dump
+    int index = 0;    // the item of select, open-found and add-compare
 };
+
+// The word of a verb in a script.
+std::string_view VerbName(Action::Verb verb);
+
+// The pages that `dump` can name besides the catalogue.
+inline constexpr std::string_view kDumpFind = "find";
+inline constexpr std::string_view kDumpCompare = "compare";
 
 // Reads one line; nothing for a blank or comment line. Throws ScriptError
 // naming the line number for a line that cannot be read.
@@ -58,8 +83,9 @@ private:
     std::uint64_t lineNumber_ = 0;
 };
 
-// Performs an action other than `dump` on the window. Throws ActionError for
-// an action the window cannot perform and NumberError when a handler fails.
+// Performs an action other than `dump` on the catalogue page alone (the
+// whole window: script/run.h). Throws ActionError for an action the page
+// cannot perform and NumberError when a handler fails.
 void Perform(TForm_Main &form, const Action &action);
 
 } // namespace drivolan

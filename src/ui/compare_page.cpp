@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -33,11 +34,6 @@ namespace {
 
 QString qtext(const std::string &text) {
     return QString::fromStdString(text);
-}
-
-// "a / b" for tyres A and B, one figure where they agree.
-QString pair(const QString &a, const QString &b) {
-    return a == b ? a : QStringLiteral("%1 / %2").arg(a, b);
 }
 
 QPushButton *button(const QString &text, const char *name, const QString &tip = {}) {
@@ -69,10 +65,8 @@ void setCell(QTableWidget *t, int row, int column, const QString &text, const QC
 
 } // namespace
 
-ComparePage::ComparePage(const TForm_Main &form, const std::filesystem::path &dataFolder,
-                         QWidget *parent)
-    : QWidget(parent), form_(form), store_(dataFolder) {
-    store_.load();
+ComparePage::ComparePage(Window &window, Runner run, QWidget *parent)
+    : QWidget(parent), window_(window), run_(std::move(run)) {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *split = new QSplitter(Qt::Horizontal);
@@ -94,8 +88,7 @@ ComparePage::ComparePage(const TForm_Main &form, const std::filesystem::path &da
     right->setStretchFactor(1, 2);
     split->addWidget(right);
     split->setStretchFactor(1, 1);
-    refreshList();
-    refreshOwn();
+    refresh();
 
     // A save shows as several changes of the folder (the temporary file, the
     // rename): they are read once, a moment after the last.
@@ -110,7 +103,10 @@ ComparePage::ComparePage(const TForm_Main &form, const std::filesystem::path &da
 }
 
 void ComparePage::watchOwn() {
-    for (const std::filesystem::path &path : {store_.folder(), store_.file()}) {
+    const GearboxStore *store = window_.compare.store();
+    if (!store)
+        return;
+    for (const std::filesystem::path &path : {store->folder(), store->file()}) {
         const QString name = QFile::decodeName(path.c_str());
         std::error_code error;
         if (std::filesystem::exists(path, error) && !watcher_->files().contains(name) &&
@@ -121,10 +117,12 @@ void ComparePage::watchOwn() {
 
 void ComparePage::reloadOwn() {
     watchOwn();
-    if (!store_.reload())
-        return;
-    refreshOwn();
-    refresh();
+    if (window_.compare.ReloadOwn())
+        run_([] {});
+}
+
+void ComparePage::click(std::string_view control) {
+    run_([this, control] { ClickControl(window_, control); });
 }
 
 void ComparePage::showEvent(QShowEvent *event) {
@@ -158,12 +156,13 @@ QWidget *ComparePage::buildSetPanel() {
     moves->addWidget(remove, 1, 0);
     moves->addWidget(clear, 1, 1);
     column->addLayout(moves);
-    connect(up, &QPushButton::clicked, this, [this] { moveSelected(-1); });
-    connect(down, &QPushButton::clicked, this, [this] { moveSelected(+1); });
-    connect(remove, &QPushButton::clicked, this, [this] { removeSelected(); });
-    connect(clear, &QPushButton::clicked, this, [this] {
-        set_.clear();
-        refresh();
+    for (QPushButton *b : {up, down, remove, clear}) {
+        const std::string control = b->objectName().toStdString();
+        connect(b, &QPushButton::clicked, this, [this, control] { click(control); });
+    }
+    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            run_([this, row] { SelectItem(window_, kCompareList, row); });
     });
 
     auto *ownTitle = new QLabel(QStringLiteral("Your &gearboxes:"));
@@ -184,10 +183,12 @@ QWidget *ComparePage::buildSetPanel() {
     ownButtons->addWidget(newOwn, 0, 1);
     ownButtons->addWidget(deleteButton, 1, 0);
     column->addLayout(ownButtons);
-    connect(addOwnButton, &QPushButton::clicked, this, [this] {
-        if (own_->currentIndex() >= 0)
-            add({{own_->currentText().toStdString(), true}});
+    // The choice follows the combo box, whether the user or the code sets it.
+    connect(own_, &QComboBox::currentTextChanged, this, [this](const QString &name) {
+        if (!name.isEmpty())
+            run_([this, name] { PickItem(window_, kOwnGearboxes, name.toStdString()); });
     });
+    connect(addOwnButton, &QPushButton::clicked, this, [this] { click(kOwnAdd); });
     connect(newOwn, &QPushButton::clicked, this, [this] { newGearbox(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { deleteOwn(); });
     storeProblem_ = new QLabel;
@@ -200,12 +201,15 @@ QWidget *ComparePage::buildSetPanel() {
     newFile_ = button(QStringLiteral("Start a new file"), "Button_Store_New_File",
                       QStringLiteral("Keep the unreadable file beside the new one"));
     column->addWidget(newFile_);
-    connect(newFile_, &QPushButton::clicked, this, [this] { startNewFile(); });
+    connect(newFile_, &QPushButton::clicked, this, [this] {
+        click(kStoreNewFile);
+        watchOwn();
+    });
 
     fullLines_ = new QCheckBox(QStringLiteral("&Full lines from standstill"));
     fullLines_->setObjectName(QStringLiteral("CheckBox_Full_Lines"));
     column->addWidget(fullLines_);
-    connect(fullLines_, &QCheckBox::toggled, this, [this] { refresh(); });
+    connect(fullLines_, &QCheckBox::clicked, this, [this] { click(kFullLines); });
     auto *files = new QHBoxLayout;
     QPushButton *save = button(QStringLiteral("&Save as PNG"), "Button_Chart_Save");
     QPushButton *copy = button(QStringLiteral("C&opy"), "Button_Chart_Copy",
@@ -238,7 +242,11 @@ QWidget *ComparePage::buildFiguresPanel() {
     row->addWidget(label);
     row->addWidget(roadSpeeds_, 1);
     column->addLayout(row);
-    connect(roadSpeeds_, &QLineEdit::editingFinished, this, [this] { refresh(); });
+    connect(roadSpeeds_, &QLineEdit::editingFinished, this, [this] {
+        const std::string text = roadSpeeds_->text().toStdString();
+        if (text != window_.compare.roadSpeedsText())
+            run_([this, text] { TypeText(window_, kRoadSpeeds, text); });
+    });
     figures_ = table("Table_Drive_Figures");
     column->addWidget(figures_, 1);
     return panel;
@@ -262,7 +270,10 @@ QWidget *ComparePage::buildSpeedoPanel() {
     row->addWidget(tolerance_);
     row->addStretch(1);
     column->addLayout(row);
-    connect(tolerance_, &QDoubleSpinBox::valueChanged, this, [this] { refreshSpeedo(); });
+    connect(tolerance_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
+        const std::string text = QString::number(value, 'f', 1).toStdString();
+        run_([this, text] { TypeText(window_, kSpeedoTolerance, text); });
+    });
     speedo_ = table("Table_Speedometer");
     column->addWidget(speedo_, 1);
     verdict_ = new QLabel;
@@ -273,79 +284,31 @@ QWidget *ComparePage::buildSpeedoPanel() {
 }
 
 void ComparePage::add(const std::vector<SetItem> &items) {
-    // A gearbox compared before this call is left as it is without a word:
-    // adding a selection again adds what is new in it. One named twice in
-    // the items, in any spelling, or with no name is refused by name.
-    const ComparisonSet before = set_;
-    QStringList full, twice;
-    bool blank = false;
-    for (SetItem item : items) {
-        if (!item.own)
-            item.name = NormalKey(item.name);
-        const QString name = qtext(item.name).trimmed();
-        if (name.isEmpty())
-            blank = true;
-        else if (before.contains(item))
-            continue;
-        else if (set_.contains(item))
-            twice << name;
-        else if (!set_.add(item))
-            full << name;
-    }
-    refresh();
-    QStringList messages;
-    if (!full.isEmpty())
-        messages << QStringLiteral("The comparison holds up to eight gearboxes; not added: %1")
-                        .arg(full.join(QStringLiteral(", ")));
-    if (!twice.isEmpty())
-        messages << QStringLiteral("Already compared: %1").arg(twice.join(QStringLiteral(", ")));
-    if (blank)
-        messages << QStringLiteral("A gearbox with an empty name was not added.");
-    if (!messages.isEmpty())
-        error(messages.join(QLatin1Char('\n')));
+    run_([this, &items] { window_.compare.Add(items); });
 }
 
 bool ComparePage::addOwn(const Gearbox &box) {
-    try {
-        store_.add(box);
-    } catch (const StoreError &e) {
-        error(qtext(e.message()));
-        refreshOwn();
-        refresh();
-        return false;
-    }
+    bool kept = false;
+    run_([this, &box, &kept] {
+        try {
+            window_.compare.AddOwn(box);
+            kept = true;
+        } catch (const CompareError &) {
+            kept = true; // kept, though the set had no room for it
+            throw;
+        }
+    });
     watchOwn();
-    refreshOwn();
-    own_->setCurrentText(qtext(box.name));
-    add({{box.name, true}});
-    return true;
-}
-
-void ComparePage::startNewFile() {
-    QString notice;
-    try {
-        if (const auto kept = store_.startNewFile())
-            notice = QStringLiteral("A new file is started; the old one is kept as %1.")
-                         .arg(QFile::decodeName(kept->c_str()));
-    } catch (const StoreError &e) {
-        error(qtext(e.message()));
-    }
-    watchOwn();
-    refreshOwn();
-    refresh();
-    if (!notice.isEmpty()) {
-        storeProblem_->setText(notice);
-        storeProblem_->setStyleSheet(QString());
-        storeProblem_->setVisible(true);
-    }
+    return kept;
 }
 
 void ComparePage::newGearbox() {
     QString start;
-    if (list_->currentRow() >= 0 &&
-        !set_.items()[static_cast<std::size_t>(list_->currentRow())].own)
-        start = qtext(set_.items()[static_cast<std::size_t>(list_->currentRow())].name);
-    OwnGearboxDialog dialog(form_.Gear_Tables(), start, this);
+    const CompareSession &compare = window_.compare;
+    if (compare.current() >= 0 &&
+        !compare.set().items()[static_cast<std::size_t>(compare.current())].own)
+        start = qtext(compare.set().items()[static_cast<std::size_t>(compare.current())].name);
+    OwnGearboxDialog dialog(window_.catalogue.Gear_Tables(), start, this);
     while (dialog.exec() == QDialog::Accepted) {
         QString problem;
         if (const auto box = dialog.gearbox(&problem); box && addOwn(*box))
@@ -354,199 +317,115 @@ void ComparePage::newGearbox() {
 }
 
 void ComparePage::deleteOwn() {
-    if (own_->currentIndex() < 0)
+    if (window_.compare.chosenOwn().empty())
         return;
-    const QString name = own_->currentText();
+    const QString name = qtext(window_.compare.chosenOwn());
     if (QMessageBox::question(this, QStringLiteral("Your gearboxes"),
                               QStringLiteral("Delete \u201c%1\u201d from your file?").arg(name)) !=
         QMessageBox::Yes)
         return;
-    try {
-        store_.remove(name.toStdString());
-    } catch (const StoreError &e) {
-        error(qtext(e.message()));
-    }
-    refreshOwn();
-    refresh();
-}
-
-void ComparePage::moveSelected(int by) {
-    const int row = list_->currentRow();
-    if (row >= 0 && set_.move(static_cast<std::size_t>(row), by)) {
-        refresh();
-        list_->setCurrentRow(row + by);
-    }
-}
-
-void ComparePage::removeSelected() {
-    const int row = list_->currentRow();
-    if (row < 0)
-        return;
-    set_.remove(static_cast<std::size_t>(row));
-    refresh();
-    list_->setCurrentRow(std::min(row, list_->count() - 1));
+    click(kOwnDelete);
 }
 
 void ComparePage::refreshList() {
-    const int row = list_->currentRow();
-    list_->clear();
-    for (std::size_t i = 0; i < set_.items().size(); ++i) {
-        const SetItem &item = set_.items()[i];
-        auto *entry = new QListWidgetItem(qtext(item.name).trimmed() +
-                                          (item.own ? QStringLiteral("  (yours)") : QString()));
-        entry->setForeground(ChartRowColor(i));
-        list_->addItem(entry);
+    const QSignalBlocker blocker(list_);
+    const std::vector<SetItem> &items = window_.compare.set().items();
+    QStringList texts;
+    for (const SetItem &item : items)
+        texts << qtext(item.name).trimmed() + (item.own ? QStringLiteral("  (yours)") : QString());
+    QStringList shown;
+    for (int i = 0; i < list_->count(); ++i)
+        shown << list_->item(i)->text();
+    if (shown != texts) {
+        list_->clear();
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            auto *entry = new QListWidgetItem(texts[i]);
+            entry->setForeground(ChartRowColor(static_cast<std::size_t>(i)));
+            list_->addItem(entry);
+        }
     }
-    list_->setCurrentRow(std::min(row, list_->count() - 1));
+    list_->setCurrentRow(window_.compare.current());
 }
 
 void ComparePage::refreshOwn() {
-    const QString current = own_->currentText();
-    own_->clear();
+    const QSignalBlocker blocker(own_);
     QStringList names;
-    names.reserve(static_cast<qsizetype>(store_.gearboxes().size()));
-    for (const Gearbox &box : store_.gearboxes())
+    for (const Gearbox &box : window_.compare.ownGearboxes())
         names << qtext(box.name);
-    own_->addItems(names);
-    if (const int i = own_->findText(current); i >= 0)
-        own_->setCurrentIndex(i);
-    storeProblem_->setText(store_.locked()
-                               ? qtext(store_.problem()) +
-                                     QStringLiteral("\nThe file is left as it is; your gearboxes "
-                                                    "are not available until it is fixed or "
-                                                    "a new file is started.")
-                               : QString());
-    storeProblem_->setStyleSheet(QStringLiteral("color: #b00000"));
-    storeProblem_->setVisible(store_.locked());
-    newFile_->setVisible(store_.locked());
+    QStringList shown;
+    for (int i = 0; i < own_->count(); ++i)
+        shown << own_->itemText(i);
+    if (shown != names) {
+        own_->clear();
+        own_->addItems(names);
+    }
+    own_->setCurrentIndex(own_->findText(qtext(window_.compare.chosenOwn())));
+    const GearboxStore *store = window_.compare.store();
+    const bool locked = store && store->locked();
+    const std::string &notice = window_.compare.storeNotice();
+    storeProblem_->setText(!notice.empty() ? qtext(notice)
+                           : locked        ? qtext(store->problem()) +
+                                          QStringLiteral("\nThe file is left as it is; your "
+                                                         "gearboxes are not available until it "
+                                                         "is fixed or a new file is started.")
+                                    : QString());
+    storeProblem_->setStyleSheet(notice.empty() ? QStringLiteral("color: #b00000") : QString());
+    storeProblem_->setVisible(locked || !notice.empty());
+    newFile_->setVisible(locked);
 }
 
-std::vector<int> ComparePage::roadSpeeds(int unit) const {
-    std::vector<int> speeds;
-    for (const QString &word : roadSpeeds_->text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int speed = word.toInt(&ok);
-        if (ok && speed > 0 && speed <= 500 && speeds.size() < 6)
-            speeds.push_back(speed);
+namespace {
+
+// Fills a table widget with a table of texts.
+void showTable(QTableWidget *widget, const TextTable &table) {
+    widget->clear();
+    widget->setColumnCount(static_cast<int>(table.headers.size()));
+    QStringList headers;
+    for (const std::string &header : table.headers)
+        headers << qtext(header);
+    widget->setHorizontalHeaderLabels(headers);
+    widget->setRowCount(static_cast<int>(table.rows.size()));
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        const std::vector<std::string> &row = table.rows[r];
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            QColor color;
+            if (c == 0 && table.owners[r] >= 0)
+                color = ChartRowColor(static_cast<std::size_t>(table.owners[r]));
+            else if (c + 1 == row.size() && table.warnings[r])
+                color = QColor(0xb0, 0, 0);
+            setCell(widget, static_cast<int>(r), static_cast<int>(c), qtext(row[c]), color);
+        }
     }
-    return speeds.empty() ? DefaultRoadSpeeds(unit) : speeds;
+    widget->resizeColumnsToContents();
 }
+
+} // namespace
 
 void ComparePage::refresh() {
     refreshList();
-    std::vector<std::string> missing;
-    const std::vector<Gearbox> boxes =
-        ResolveSet(set_, form_.Gear_Tables(), store_.gearboxes(), &missing);
-    missing_->setText(
-        missing.empty()
-            ? QString()
-            : QStringLiteral("Not found (no longer in your file): %1").arg(qtext(missing.front())));
-    try {
-        Chart frame = ChartFrame(form_);
-        frame.shiftPlot = !fullLines_->isChecked();
-        chart_->setChart(MakeComparisonChart(frame, boxes),
-                         QStringLiteral("Nothing to compare yet: add rows of \u201cGear Ratios and "
-                                        "Speed\u201d (context menu or Ctrl+D) or gearboxes of "
-                                        "your own."));
-        refreshFigures(frame, boxes);
-    } catch (const NumberError &e) {
-        chart_->setChart({}, QStringLiteral("No chart: %1").arg(qtext(ErrorBoxText(e.message()))));
-        figures_->setRowCount(0);
+    refreshOwn();
+    {
+        const QSignalBlocker blocker(fullLines_);
+        fullLines_->setChecked(window_.compare.fullLines());
     }
-    refreshSpeedo();
-}
-
-void ComparePage::refreshFigures(const Chart &frame, const std::vector<Gearbox> &boxes) {
-    const std::vector<int> speeds = roadSpeeds(frame.unit);
-    const DriveFigures figures = MakeDriveFigures(frame, boxes, speeds);
-    const QString unit = qtext(figures.unitName);
-    const QString rpm = frame.rpmText.empty() ? QStringLiteral("0") : qtext(frame.rpmText);
-    QStringList headers{QStringLiteral("Gearbox"),
-                        QStringLiteral("Gear"),
-                        QStringLiteral("Ratio"),
-                        QStringLiteral("Overall"),
-                        QStringLiteral("%1 per 1000 rpm").arg(unit),
-                        QStringLiteral("%1 at %2 rpm").arg(unit, rpm)};
-    for (const int speed : speeds)
-        headers << QStringLiteral("rpm at %1 %2").arg(speed).arg(qtext(figures.speedUnitName));
-    headers << QStringLiteral("Step to next") << QStringLiteral("rpm after upshift");
-    figures_->clear();
-    figures_->setColumnCount(static_cast<int>(headers.size()));
-    figures_->setHorizontalHeaderLabels(headers);
-    for (int c = 4; c < headers.size() - 2; ++c)
-        figures_->horizontalHeaderItem(c)->setToolTip(QStringLiteral("tyre A / tyre B"));
-    int rows = 0;
-    for (const DriveTable &t : figures.tables)
-        rows += static_cast<int>(t.gears.size());
-    figures_->setRowCount(rows);
-    int row = 0;
-    for (std::size_t i = 0; i < figures.tables.size(); ++i) {
-        const DriveTable &t = figures.tables[i];
-        for (const DriveGear &g : t.gears) {
-            int c = 0;
-            setCell(figures_, row, c++,
-                    g.gear == t.gears.front().gear
-                        ? qtext(t.name).trimmed() +
-                              QStringLiteral(" (final %1)").arg(qtext(t.finalDrive))
-                        : QString(),
-                    ChartRowColor(i));
-            setCell(figures_, row, c++, QString::number(g.gear));
-            setCell(figures_, row, c++, qtext(g.ratio));
-            setCell(figures_, row, c++, qtext(g.overall));
-            setCell(figures_, row, c++, pair(qtext(g.per1000A), qtext(g.per1000B)));
-            setCell(figures_, row, c++, pair(qtext(g.atRpmA), qtext(g.atRpmB)));
-            for (std::size_t s = 0; s < g.rpmA.size(); ++s)
-                setCell(figures_, row, c++,
-                        pair(QString::number(g.rpmA[s]), QString::number(g.rpmB[s])));
-            setCell(figures_, row, c++, g.step.empty() ? QString() : qtext(g.step) + " %");
-            setCell(figures_, row, c++,
-                    g.afterUpshift ? QString::number(*g.afterUpshift) : QString());
-            ++row;
-        }
+    if (roadSpeeds_->text().toStdString() != window_.compare.roadSpeedsText())
+        roadSpeeds_->setText(qtext(window_.compare.roadSpeedsText()));
+    {
+        const QSignalBlocker blocker(tolerance_);
+        tolerance_->setValue(window_.compare.tolerance());
     }
-    figures_->resizeColumnsToContents();
-}
-
-void ComparePage::refreshSpeedo() {
-    const TyreTexts a{form_.text(Combo::Width), form_.text(Combo::Profile),
-                      form_.text(Combo::Wheel)};
-    const TyreTexts b{form_.text(Combo::Width_2), form_.text(Combo::Profile_2),
-                      form_.text(Combo::Wheel_2)};
-    SpeedoCheck check;
-    try {
-        check = MakeSpeedoCheck(a, b, form_.itemIndex(Radio::km_h_m_s),
-                                static_cast<Num>(tolerance_->value()), form_.DecimalSeparator);
-    } catch (const NumberError &e) {
-        speedo_->setRowCount(0);
-        verdict_->setText(QStringLiteral("No check: %1").arg(qtext(ErrorBoxText(e.message()))));
+    if (window_.catalogue.PageControl2 != kTabGearChart)
         return;
-    }
-    const QString tyreA = qtext(a.width + "/" + a.profile + " R" + a.wheel);
-    const QString tyreB = qtext(b.width + "/" + b.profile + " R" + b.wheel);
-    speedo_->clear();
-    speedo_->setColumnCount(3);
-    speedo_->setHorizontalHeaderLabels({QString(), QStringLiteral("Tyre A %1").arg(tyreA),
-                                        QStringLiteral("Tyre B %1").arg(tyreB)});
-    const auto unit = qtext(check.unitName);
-    std::vector<std::array<QString, 3>> rows = {
-        {QStringLiteral("Rolling circumference"), qtext(check.circumferenceA),
-         qtext(check.circumferenceB)},
-        {QStringLiteral("Difference"), QString(), qtext(check.differenceText)},
-        {QStringLiteral("Revolutions per %1").arg(qtext(check.distanceName)),
-         QString::number(check.revolutionsA), QString::number(check.revolutionsB)}};
-    for (const SpeedoReading &r : check.readings)
-        rows.push_back({QStringLiteral("Speedometer shows %1 %2").arg(r.shown).arg(unit),
-                        QStringLiteral("%1 %2").arg(r.shown).arg(unit),
-                        QStringLiteral("%1 %2").arg(qtext(r.trueSpeed), unit)});
-    speedo_->setRowCount(static_cast<int>(rows.size()));
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < 3; ++c)
-            setCell(speedo_, static_cast<int>(r), c, rows[r][static_cast<std::size_t>(c)],
-                    c == 2 && check.warning && r != 0 && r != 2 ? QColor(0xb0, 0, 0) : QColor());
-    speedo_->resizeColumnsToContents();
-    verdict_->setText(qtext(check.message));
-    verdict_->setStyleSheet(check.warning ? QStringLiteral("color: #b00000; font-weight: bold")
-                                          : QString());
+    const ComparisonView view = ShowComparison(window_.compare, window_.catalogue);
+    missing_->setText(qtext(view.missing));
+    chart_->setChart(view.chart ? *view.chart : Chart{}, qtext(view.chartMessage));
+    showTable(figures_, view.figures);
+    for (int c = 4; c < figures_->columnCount() - 2; ++c)
+        figures_->horizontalHeaderItem(c)->setToolTip(QStringLiteral("tyre A / tyre B"));
+    showTable(speedo_, view.speedo);
+    verdict_->setText(qtext(view.verdict));
+    verdict_->setStyleSheet(view.warning ? QStringLiteral("color: #b00000; font-weight: bold")
+                                         : QString());
 }
 
 void ComparePage::saveChart() {

@@ -1,8 +1,9 @@
 // The comparison page: the comparison set drawn as one chart, its drive
 // figures per gear, the speedometer check of tyres A and B, and the user's
-// own gearboxes. The set, the figures and the file live in the comparison
-// library; this page shows them and passes the user's gestures on. Nothing
-// here touches the core's state: the page reads the boxes of the window.
+// own gearboxes. The set, the road speeds, the tolerance, the chosen own
+// gearbox and the file are the core's (CompareSession of the Window); this
+// page hands each gesture to the window's user events and shows what
+// ShowComparison works out, with its widgets' signals blocked.
 #pragma once
 
 #include <filesystem>
@@ -11,9 +12,7 @@
 
 #include <QWidget>
 
-#include "compare/set.h"
-#include "compare/store.h"
-#include "core/form.h"
+#include "app/window.h"
 
 class QCheckBox;
 class QFileSystemWatcher;
@@ -33,10 +32,12 @@ class ChartView;
 class ComparePage : public QWidget {
     Q_OBJECT
 public:
-    ComparePage(const TForm_Main &form, const std::filesystem::path &dataFolder,
-                QWidget *parent = nullptr);
+    // Runs a user event as the window does: refreshes, shows a failure.
+    using Runner = std::function<void(const std::function<void()> &)>;
+    ComparePage(Window &window, Runner run, QWidget *parent = nullptr);
 
-    // Draws the set, its figures and the speedometer check from the state.
+    // Shows the state: the set, the own gearboxes and, while the page is on
+    // show, the chart, its figures and the speedometer check.
     void refresh();
 
     // Adds gearboxes to the set; those that do not fit are named in a message.
@@ -44,20 +45,16 @@ public:
     // Saves a new gearbox of the user's and adds it to the set; false (with
     // the message shown) when it cannot be kept.
     bool addOwn(const Gearbox &box);
-    // Moves an unreadable file of own gearboxes aside and starts a new one.
-    void startNewFile();
     // Reads the file of own gearboxes again, when it changed, and shows what
     // it holds now. The page does so by itself when the file or its folder
     // changes (another window, drivolan-cli, an editor) and when it is shown.
     void reloadOwn();
 
-    const ComparisonSet &set() const { return set_; }
-    ComparisonSet &set() { return set_; }
-    const GearboxStore &store() const { return store_; }
-    GearboxStore &store() { return store_; }
+    const ComparisonSet &set() const { return window_.compare.set(); }
+    const GearboxStore &store() const { return *window_.compare.store(); }
     ChartView *chartView() const { return chart_; }
 
-    // Shows a message to the user: the window's error box.
+    // Shows a message that no event of the core gives (a picture not saved).
     std::function<void(const QString &)> showError;
 
 protected:
@@ -70,20 +67,16 @@ private:
     QWidget *buildSpeedoPanel();
     void refreshList();
     void refreshOwn();
-    void refreshFigures(const Chart &frame, const std::vector<Gearbox> &boxes);
-    void refreshSpeedo();
-    std::vector<int> roadSpeeds(int unit) const;
-    void moveSelected(int by);
-    void removeSelected();
     void newGearbox();
     void deleteOwn();
     void saveChart();
     void copyChart();
     void error(const QString &text);
+    // A gesture on a control of the page, handed to the window's user event.
+    void click(std::string_view control);
 
-    const TForm_Main &form_;
-    ComparisonSet set_;
-    GearboxStore store_;
+    Window &window_;
+    Runner run_;
 
     QListWidget *list_ = nullptr;
     QComboBox *own_ = nullptr;

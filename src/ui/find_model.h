@@ -28,6 +28,10 @@ public:
                         int role = Qt::DisplayRole) const override;
 
     // Runs a change of the session's results inside a reset of the model.
+    // A change of the session, from before it starts to after it ends: the
+    // views forget the old results before the session drops them.
+    void beginChange() { beginResetModel(); }
+    void endChange() { endResetModel(); }
     void update(const std::function<void()> &change);
 
 private:

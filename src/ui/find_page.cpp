@@ -60,7 +60,8 @@ constexpr const char *kInvalidStyle =
 
 } // namespace
 
-FindPage::FindPage(const TForm_Main &form, QWidget *parent) : QWidget(parent), form_(form) {
+FindPage::FindPage(Window &window, Runner run, QWidget *parent)
+    : QWidget(parent), window_(window), run_(std::move(run)) {
     setObjectName(qtext(kTabFindGearbox));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
@@ -85,7 +86,7 @@ FindPage::FindPage(const TForm_Main &form, QWidget *parent) : QWidget(parent), f
     family_ = new QComboBox;
     family_->setObjectName(QStringLiteral("Find_Family"));
     family_->addItem(QStringLiteral("any"));
-    for (const std::string &code : find::GearboxIndex::BuiltIn().families())
+    for (const std::string &code : window_.find.index().families())
         family_->addItem(qtext(code));
     family_->setMaxVisibleItems(30);
     top->addWidget(family_);
@@ -202,7 +203,7 @@ FindPage::FindPage(const TForm_Main &form, QWidget *parent) : QWidget(parent), f
 
     // The results and the record of the current one.
     auto *split = new QSplitter;
-    model_ = new FindModel(session_, this);
+    model_ = new FindModel(window_.find, this);
     sorted_ = new QSortFilterProxyModel(this);
     sorted_->setSourceModel(model_);
     sorted_->setSortRole(FindModel::kSortRole);
@@ -239,23 +240,25 @@ FindPage::FindPage(const TForm_Main &form, QWidget *parent) : QWidget(parent), f
     connect(results_, &QTableView::doubleClicked, this, [this] { openCurrent(); });
     connect(results_, &QWidget::customContextMenuRequested, this, &FindPage::showMenu);
     connect(results_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { showDetails(); });
-    connect(gears_, &QComboBox::activated, this,
-            [this](int i) { edited(Field::Gears, i == 0 ? QString() : gears_->itemText(i)); });
-    connect(family_, &QComboBox::activated, this,
-            [this](int i) { edited(Field::Family, i == 0 ? QString() : family_->itemText(i)); });
-    connect(unit_, &QComboBox::activated, this, [this](int i) {
-        model_->update([&] { session_.SetUnit(form_, i); });
-        showResults();
+            [this](const QModelIndex &current) {
+                const int row = current.isValid() ? sorted_->mapToSource(current).row() : -1;
+                if (row >= 0 && row != window_.find.current())
+                    run_([this, row] { SelectItem(window_, kFindResults, row); });
+            });
+    for (QComboBox *list : {gears_, family_, speedSource_}) {
+        const std::string control = list->objectName().toStdString();
+        connect(list, &QComboBox::activated, this,
+                [this, list, control](int i) { picked(control, list->itemText(i)); });
+    }
+    // The first item names the step taken from the engine speeds typed.
+    connect(rpmStep_, &QComboBox::activated, this, [this](int i) {
+        picked(rpmStep_->objectName().toStdString(),
+               i == 0 ? qtext(kFindRpmStepItems[0]) : rpmStep_->itemText(i));
     });
-    connect(speedSource_, &QComboBox::activated, this, [this](int i) {
-        edited(Field::SpeedSource, i == 0 ? QString() : QStringLiteral("speedometer"));
-    });
-    connect(rpmStep_, &QComboBox::activated, this,
-            [this](int i) { edited(Field::RpmStep, i == 0 ? QString() : rpmStep_->itemText(i)); });
-    connect(tyreWear_, &QCheckBox::clicked, this, [this](bool checked) {
-        edited(Field::TyreWear, checked ? QStringLiteral("yes") : QString());
-    });
+    connect(unit_, &QComboBox::activated, this,
+            [this](int i) { picked(kFindUnit, unit_->itemText(i)); });
+    connect(tyreWear_, &QCheckBox::clicked, this,
+            [this] { run_([this] { ClickControl(window_, kFindTyreWear); }); });
 
     // The keyboard goes through the search from top to bottom, row by row.
     QWidget *previous = index;
@@ -278,7 +281,7 @@ FindPage::FindPage(const TForm_Main &form, QWidget *parent) : QWidget(parent), f
     chain(tyreWear_);
     chain(results_);
     chain(details_);
-    showResults();
+    refresh();
 }
 
 QLineEdit *FindPage::addField(Field field, const QString &name, int width) {
@@ -290,65 +293,66 @@ QLineEdit *FindPage::addField(Field field, const QString &name, int width) {
         edit->setFixedWidth(width);
     fields_[static_cast<std::size_t>(field)] = edit;
     // Only the user's typing runs a search; texts set by the page run nothing.
+    const std::string control = name.toStdString();
     connect(edit, &QLineEdit::textEdited, this,
-            [this, field](const QString &text) { edited(field, text); });
+            [this, control](const QString &text) { typed(control, text); });
     return edit;
 }
 
-void FindPage::edited(Field field, const QString &text) {
-    model_->update([&] { session_.SetText(form_, field, text.toStdString()); });
-    showResults();
+void FindPage::typed(std::string_view control, const QString &text) {
+    run_([this, control, value = text.toStdString()] { TypeText(window_, control, value); });
 }
 
-void FindPage::followForm() {
-    const std::string tyre = find::TyreOfForm(form_);
-    const int unit = form_.itemIndex(Radio::km_h_m_s);
-    if (tyre == followedTyre_ && unit == followedUnit_ &&
-        form_.DecimalSeparator == followedSeparator_)
-        return;
-    followedTyre_ = tyre;
-    followedUnit_ = unit;
-    followedSeparator_ = form_.DecimalSeparator;
-    model_->update([&] { session_.Update(form_); });
-    showResults();
+void FindPage::picked(std::string_view control, const QString &item) {
+    run_([this, control, value = item.toStdString()] { PickItem(window_, control, value); });
 }
 
-void FindPage::followOwn(const std::vector<drivolan::Gearbox> &boxes) {
-    if (boxes == followedOwn_)
-        return;
-    followedOwn_ = boxes;
-    std::vector<find::Gearbox> own;
-    for (const drivolan::Gearbox &box : boxes) {
-        try {
-            own.push_back(find::OwnGearbox(box.name, box.gears, box.finalDrive));
-        } catch (const NumberError &) {
-            // A gearbox the store should not have kept takes no part.
-        }
-    }
-    model_->update([&] { session_.SetOwnGearboxes(std::move(own)); });
+void FindPage::beginEvent() {
+    if (events_++ == 0)
+        model_->beginChange();
+}
+
+void FindPage::endEvent() {
+    if (--events_ == 0)
+        model_->endChange();
+}
+
+void FindPage::refresh() {
     showResults();
 }
 
 void FindPage::showResults() {
-    // Texts that follow the Gearboxes page.
-    QLineEdit *tyre = fields_[static_cast<std::size_t>(Field::Tyre)];
-    const QString tyreText = qtext(session_.text(Field::Tyre));
-    if (tyre->text() != tyreText)
-        tyre->setText(tyreText);
-    if (unit_->currentIndex() != session_.unit()) {
-        const QSignalBlocker blocker(unit_);
-        unit_->setCurrentIndex(session_.unit());
+    const find::FindSession &session = window_.find;
+    // The texts of the fields, set only where they differ, so that the
+    // cursor stays where the user types.
+    for (const FindEdit &edit : kFindEdits) {
+        QLineEdit *field = fields_[static_cast<std::size_t>(edit.field)];
+        const QString text = qtext(session.text(edit.field));
+        if (field && field->text() != text)
+            field->setText(text);
+    }
+    const auto show = [](QComboBox *box, const std::string &item) {
+        const QSignalBlocker blocker(box);
+        box->setCurrentIndex(std::max(0, box->findText(qtext(item))));
+    };
+    show(unit_, FindListText(session, kFindUnit));
+    show(gears_, FindListText(session, "Find_Gears"));
+    show(family_, FindListText(session, "Find_Family"));
+    show(speedSource_, FindListText(session, "Find_Speed_Source"));
+    {
+        const QSignalBlocker blocker(tyreWear_);
+        tyreWear_->setChecked(!session.text(Field::TyreWear).empty());
     }
     // The step the engine speeds were read to, when taken from the texts.
-    const find::Query &query = session_.query();
-    QString asTyped = QStringLiteral("as typed");
-    if (!query.measurements.empty() && !query.uncertainty.rpmStep)
-        asTyped += QStringLiteral(" (") +
-                   qtext(NumberText(static_cast<Num>(find::EffectiveRpmStep(query)),
-                                    session_.separator())) +
-                   QStringLiteral(")");
+    const find::Query &query = session.query();
+    const QString asTyped = qtext(FindListItems(session, "Find_Rpm_Step").front());
     if (rpmStep_->itemText(0) != asTyped)
         rpmStep_->setItemText(0, asTyped);
+    {
+        const QSignalBlocker blocker(rpmStep_);
+        const std::string step = session.text(Field::RpmStep);
+        rpmStep_->setCurrentIndex(step.empty() ? 0 : std::max(0, rpmStep_->findText(qtext(step))));
+    }
     fields_[static_cast<std::size_t>(Field::SpeedError)]->setPlaceholderText(
         query.uncertainty.source == find::SpeedSource::kGps ? QStringLiteral("1")
                                                             : QStringLiteral("10"));
@@ -358,7 +362,7 @@ void FindPage::showResults() {
         results_->sortByColumn(-1, Qt::AscendingOrder);
     // Columns as wide as their headers, once for each new set of columns.
     QStringList headers;
-    for (const find::Column &column : session_.columns())
+    for (const find::Column &column : session.columns())
         headers << qtext(column.header);
     if (headers != shownHeaders_) {
         shownHeaders_ = headers;
@@ -376,19 +380,24 @@ void FindPage::showResults() {
     const int wanted = std::min(widest + 16, 240);
     if (wanted > results_->columnWidth(0))
         results_->setColumnWidth(0, wanted);
-    if (sorted_->rowCount() > 0)
-        results_->selectionModel()->setCurrentIndex(
-            sorted_->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The result chosen in the core, wherever the view's sort put it.
+    if (const int current = session.current(); current >= 0 && current < model_->rowCount()) {
+        const QModelIndex shown = sorted_->mapFromSource(model_->index(current, 0));
+        if (results_->currentIndex().row() != shown.row())
+            results_->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+    }
     showMessages();
     showDetails();
 }
 
 void FindPage::showMessages() {
+    const find::FindSession &session = window_.find;
     for (int f = 0; f < find::kFieldCount; ++f) {
         QLineEdit *edit = fields_[static_cast<std::size_t>(f)];
         if (!edit)
             continue;
-        const QString error = qtext(session_.error(static_cast<Field>(f)));
+        const QString error = qtext(session.error(static_cast<Field>(f)));
         const bool invalid = !error.isEmpty();
         if (edit->property("invalid").toBool() != invalid) {
             edit->setProperty("invalid", invalid);
@@ -396,24 +405,24 @@ void FindPage::showMessages() {
         }
         edit->setToolTip(invalid ? error : edit->property("hint").toString());
     }
-    indexMessage_->setText(qtext(session_.error(Field::Index)));
-    toleranceMessage_->setText(qtext(session_.error(Field::Tolerance)));
+    indexMessage_->setText(qtext(session.error(Field::Index)));
+    toleranceMessage_->setText(qtext(session.error(Field::Tolerance)));
     QString readings;
     for (const auto &[field, name] :
          {std::pair{Field::SpeedSource, "Road speeds"}, std::pair{Field::SpeedError, "Road speeds"},
           std::pair{Field::RpmStep, "Engine speeds"}, std::pair{Field::RpmError, "Tachometer"},
           std::pair{Field::TyreWear, "Tyre"}})
-        if (readings.isEmpty() && !session_.error(field).empty())
+        if (readings.isEmpty() && !session.error(field).empty())
             readings =
-                QString::fromLatin1(name) + QStringLiteral(": ") + qtext(session_.error(field));
+                QString::fromLatin1(name) + QStringLiteral(": ") + qtext(session.error(field));
     readingsMessage_->setText(readings);
     for (std::size_t r = 0; r < kGearRows.size(); ++r) {
         const GearRow &row = kGearRows[r];
         QString message;
-        if (row.first == Field::Speed1 && !session_.error(Field::Tyre).empty())
-            message = QStringLiteral("Tyre: ") + qtext(session_.error(Field::Tyre));
+        if (row.first == Field::Speed1 && !session.error(Field::Tyre).empty())
+            message = QStringLiteral("Tyre: ") + qtext(session.error(Field::Tyre));
         for (int i = 0; i < row.count && message.isEmpty(); ++i) {
-            const std::string &error = session_.error(row.first + i);
+            const std::string &error = session.error(row.first + i);
             if (!error.empty())
                 message =
                     (i < find::kMaxGears ? qtext(find::GearName(i + 1)) : QStringLiteral("Final")) +
@@ -421,8 +430,8 @@ void FindPage::showMessages() {
         }
         rowMessages_[r]->setText(message);
     }
-    status_->setText(qtext(session_.status()));
-    hint_->setText(qtext(session_.hint()));
+    status_->setText(qtext(session.status()));
+    hint_->setText(qtext(session.hint()));
 }
 
 const find::Gearbox *FindPage::currentGearbox() const {
@@ -431,29 +440,22 @@ const find::Gearbox *FindPage::currentGearbox() const {
 }
 
 const find::Match *FindPage::currentMatch() const {
-    const QModelIndex current = results_->currentIndex();
-    if (!current.isValid())
+    const int row = window_.find.current();
+    if (row < 0 || row >= static_cast<int>(window_.find.matches().size()))
         return nullptr;
-    const int row = sorted_->mapToSource(current).row();
-    if (row < 0 || row >= static_cast<int>(session_.matches().size()))
-        return nullptr;
-    return &session_.matches()[static_cast<std::size_t>(row)];
+    return &window_.find.matches()[static_cast<std::size_t>(row)];
 }
 
 void FindPage::showDetails() {
     // The record of each gearbox of the current candidate.
-    std::string records;
-    if (const find::Match *match = currentMatch())
-        for (const find::Gearbox *box : match->members())
-            records += (records.empty() ? "" : "\n") + find::RecordText(*box, session_.separator());
-    const QString text = qtext(records);
+    const QString text = qtext(FindDetails(window_.find));
     if (details_->toPlainText() != text)
         details_->setPlainText(text);
 }
 
 void FindPage::openCurrent() {
-    if (const find::Gearbox *box = currentGearbox())
-        emit openRequested(box);
+    if (currentMatch())
+        emit openRequested(window_.find.current());
 }
 
 QString FindPage::selectedText() const {

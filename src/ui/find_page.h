@@ -8,21 +8,22 @@
 // their score and likelihood, and a line below the status names the reading
 // that would best tell the leading ones apart.
 //
-// The page shows the state of a FindSession of the core and hands every edit
-// to it; it holds no search state of its own. A field that cannot be read is
+// The page shows the state of the Window's FindSession and hands every edit
+// to the window's user events; it holds no search state of its own. A field that cannot be read is
 // marked and its reason shown beside it; no error box interrupts the typing.
 // A double-click or Enter on a result asks the window to open it in the
 // catalogue; the window's own state changes only then.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <QStringList>
 #include <QWidget>
 
-#include "compare/gearbox.h"
-#include "find/session.h"
+#include "app/window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -39,26 +40,28 @@ class FindModel;
 class FindPage : public QWidget {
     Q_OBJECT
 public:
-    explicit FindPage(const TForm_Main &form, QWidget *parent = nullptr);
+    // Runs a user event as the window does: refreshes, shows a failure.
+    using Runner = std::function<void(const std::function<void()> &)>;
+    FindPage(Window &window, Runner run, QWidget *parent = nullptr);
 
-    find::FindSession &session() { return session_; }
+    const find::FindSession &session() const { return window_.find; }
     QTableView *results() const { return results_; }
     // The gearbox of the current result (the first of a candidate of
     // several), or null.
     const find::Gearbox *currentGearbox() const;
     const find::Match *currentMatch() const;
-    // The fields that follow the Gearboxes page take its new tyre, unit and
-    // decimal separator, when they changed.
-    void followForm();
-    // The user's own gearboxes, scored beside the catalogue, when they changed.
-    void followOwn(const std::vector<drivolan::Gearbox> &boxes);
+    // Shows the session's state: texts, marks, messages and results.
+    void refresh();
+    // Around every event of the window, which may change the results.
+    void beginEvent();
+    void endEvent();
     // The selected results as tab-separated lines under the column headers,
     // in the order shown.
     QString selectedText() const;
 
 signals:
-    // The user asks to see a gearbox in the catalogue.
-    void openRequested(const drivolan::find::Gearbox *box);
+    // The user asks to see a result (an index into the matches) in the catalogue.
+    void openRequested(int result);
     // The user asks to add a gearbox to the comparison, by its index key and
     // group letter; offered in the results' context menu once connected.
     void addToComparison(const QString &indexKey, const QString &group);
@@ -68,16 +71,18 @@ protected:
 
 private:
     QLineEdit *addField(find::Field field, const QString &name, int width);
-    void edited(find::Field field, const QString &text);
-    // Shows the session's results, marks and messages.
+    // A gesture on a control of the page, handed to the window's user event.
+    void typed(std::string_view control, const QString &text);
+    void picked(std::string_view control, const QString &item);
     void showResults();
     void showMessages();
     void showDetails();
     void openCurrent();
     void showMenu(const QPoint &at);
 
-    const TForm_Main &form_;
-    find::FindSession session_;
+    Window &window_;
+    Runner run_;
+    int events_ = 0;
     std::array<QLineEdit *, find::kFieldCount> fields_{};
     QComboBox *unit_ = nullptr;
     QComboBox *speedSource_ = nullptr;
@@ -98,11 +103,6 @@ private:
     QTableView *results_ = nullptr;
     QPlainTextEdit *details_ = nullptr;
     QStringList shownHeaders_;
-    // The values of the Gearboxes page that the session last followed.
-    std::string followedTyre_;
-    int followedUnit_ = -1;
-    char followedSeparator_ = 0;
-    std::vector<drivolan::Gearbox> followedOwn_;
 };
 
 } // namespace drivolan::ui

@@ -132,8 +132,9 @@ constexpr std::size_t kFirstSortPanel = 12;
 MainWindow::MainWindow(char decimalSeparator, QWidget *parent,
                        const std::filesystem::path &dataFolder)
     : QWidget(parent), showError([this](const QString &text) { ShowErrorBox(this, text); }),
-      form_(std::make_unique<TForm_Main>()),
       dataFolder_(dataFolder.empty() ? DataFolder() : dataFolder) {
+    window_ = std::make_unique<Window>(dataFolder_);
+    form_ = &window_->catalogue;
     setObjectName(QStringLiteral("Form_Main"));
     setWindowTitle(QStringLiteral("Drivolan ") + QString::fromLatin1(kVersionText));
     setFont(sansFont(13));
@@ -150,7 +151,7 @@ MainWindow::MainWindow(char decimalSeparator, QWidget *parent,
     pageControl1_->setObjectName(qtext(kPageControl1));
     pageControl1_->setFont(sansFont(13));
     pageControl1_->addTab(buildGearboxesPage(), QStringLiteral("Gearboxes"));
-    findPage_ = new FindPage(*form_);
+    findPage_ = new FindPage(*window_, [this](const std::function<void()> &event) { run(event); });
     pageControl1_->addTab(findPage_, QStringLiteral("Find Gearbox"));
     auto *about = new PictureView(QStringLiteral(":/images/Image_About.svg"));
     about->setObjectName(QStringLiteral("Image_About"));
@@ -172,10 +173,7 @@ MainWindow::MainWindow(char decimalSeparator, QWidget *parent,
     form_->desktopButtonFace = desktop.color(QPalette::Button).rgb() & 0xFFFFFF;
     form_->desktopWindowText = desktop.color(QPalette::WindowText).rgb() & 0xFFFFFF;
     form_->DecimalSeparator = decimalSeparator;
-    run([this] {
-        form_->FormCreate();
-        form_->FormShow();
-    });
+    run([this] { window_->Start(); });
 }
 
 // The core goes before the widgets do, and destroying widgets moves the focus
@@ -457,7 +455,8 @@ QWidget *MainWindow::buildLubricantsPage() {
 // focus on its own: showing the page leaves the core's state as the tab click
 // left it.
 QWidget *MainWindow::buildGearChartPage() {
-    comparePage_ = new ComparePage(*form_, dataFolder_);
+    comparePage_ =
+        new ComparePage(*window_, [this](const std::function<void()> &event) { run(event); });
     comparePage_->setObjectName(qtext(kTabGearChart));
     comparePage_->setFont(sansFont(11));
     comparePage_->showError = [this](const QString &text) { showError(text); };

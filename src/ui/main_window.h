@@ -11,8 +11,9 @@
 //                            SelectItem, ShowPage, MoveFocus, ChangeSeparator);
 //   main_window_refresh.cpp  writes the whole state back into the widgets with
 //                            their signals blocked, so a refresh runs nothing.
-// The page "Find Gearbox" (find_page.cpp) keeps its own search state in the
-// core's FindSession and changes the window's state only by opening a result.
+// The pages "Find Gearbox" (find_page.cpp) and "Compare Gearboxes"
+// (compare_page.cpp) show the core's Window and hand their gestures to its
+// user events in the same way.
 // Every event runs inside one guard that refreshes the widgets and shows any
 // error of the core in the error box; no exception reaches Qt's event loop.
 #pragma once
@@ -28,12 +29,9 @@
 #include <QSize>
 #include <QWidget>
 
+#include "app/window.h"
 #include "compare/set.h"
 #include "core/form.h"
-
-namespace drivolan::find {
-struct Gearbox;
-}
 
 class QButtonGroup;
 class QCheckBox;
@@ -67,6 +65,8 @@ public:
     static constexpr QSize kDesignSize{1116, 691};
     ~MainWindow() override;
 
+    // The whole state of the window, and its catalogue page.
+    Window &window() { return *window_; }
     TForm_Main &form() { return *form_; }
     // Writes the whole state of the core into the widgets.
     void refresh();
@@ -76,13 +76,7 @@ public:
     // The page "Find Gearbox".
     FindPage *findPage() const { return findPage_; }
 
-    // The comparison page.
     ComparePage *comparePage() const { return comparePage_; }
-    // The gearboxes of the grid's selected rows (else the current row), by
-    // index key, group and table.
-    std::vector<SetItem> selectedGridItems() const;
-    // The comparison item of a Find result: the family row of its key and group.
-    SetItem foundItem(const QString &key, const QString &group) const;
     // Adds the grid's selected rows to the comparison.
     void addSelectionToComparison();
 
@@ -122,9 +116,14 @@ private:
 
     // Events.
     void bindEvents();
+
+public:
     // Runs one user event on the core, refreshes the widgets, shows a failure
-    // in the error box and closes the window once the core says so.
+    // in the error box and closes the window once the core says so. The
+    // pages run their events through it too.
     void run(const std::function<void()> &event);
+
+private:
     void followFocus(QWidget *now);
     QWidget *focusTarget(std::string_view control) const;
 
@@ -135,13 +134,13 @@ private:
     // The grid's rows chosen for the comparison, kept by key as the user
     // selects them, so that a re-order does not change what was chosen.
     void bindComparison();
-    std::vector<SetItem> gridItems(const std::vector<int> &rows) const;
-    void refreshChart();
+    std::vector<int> selectedGridRows() const;
     // Opens a result of the finder: the catalogue shows it through the core's
-    // user events, and its grid row is selected and scrolled into view.
-    void openFound(const find::Gearbox *box);
+    // user event, and its grid row is selected and scrolled into view.
+    void openFound(int result);
 
-    std::unique_ptr<TForm_Main> form_;
+    std::unique_ptr<Window> window_;
+    TForm_Main *form_ = nullptr;
 
     QWidget *panel1_ = nullptr;
     QWidget *panel4_ = nullptr;
@@ -166,10 +165,7 @@ private:
     GridView *grid_ = nullptr;
     ComparePage *comparePage_ = nullptr;
     std::filesystem::path dataFolder_;
-    // The gearboxes of the rows the user last selected in the grid.
-    std::vector<SetItem> chosen_;
     bool gridRefreshing_ = false;
-    bool chartShown_ = false;
     FindPage *findPage_ = nullptr;
     Colors shownColors_;
     bool colorsShown_ = false;

@@ -32,7 +32,7 @@ std::string name(const QObject *object) {
 // the tab bar of a page control, a button of a radio group).
 std::string controlName(const QWidget *widget, const QWidget *window) {
     for (; widget && widget != window; widget = widget->parentWidget())
-        if (CanTakeFocus(name(widget)))
+        if (CanTakeFocusInWindow(name(widget)))
             return name(widget);
     return {};
 }
@@ -41,13 +41,17 @@ std::string controlName(const QWidget *widget, const QWidget *window) {
 
 void MainWindow::run(const std::function<void()> &event) {
     QString error;
+    findPage_->beginEvent();
     try {
         event();
     } catch (const MessageError &e) {
-        error = QString::fromStdString(ErrorBoxText(e.message()));
+        error = QString::fromStdString(ErrorBoxMessage(e));
     } catch (const std::exception &e) {
         error = QString::fromStdString(ErrorBoxText(e.what()));
     }
+    // The pages that follow the catalogue, after an event of any page.
+    window_->Follow();
+    findPage_->endEvent();
     refresh();
     if (!error.isEmpty())
         showError(error);
@@ -61,42 +65,42 @@ void MainWindow::bindEvents() {
         // Typing: one change per keystroke. textEdited comes from the user only.
         connect(box->lineEdit(), &QLineEdit::textEdited, this,
                 [this, control](const QString &text) {
-                    run([&] { TypeText(*form_, control, text.toStdString()); });
+                    run([&] { TypeText(*window_, control, text.toStdString()); });
                 });
         // Picking from the list: one pick, whose click and change actions the core runs.
         connect(box, &QComboBox::activated, this, [this, box, control](int index) {
-            run([&] { PickItem(*form_, control, box->itemText(index).toStdString()); });
+            run([&] { PickItem(*window_, control, box->itemText(index).toStdString()); });
         });
     }
     for (QButtonGroup *group : radioButtons_) {
         const std::string control = name(group->parent());
         connect(group, &QButtonGroup::idClicked, this,
-                [this, control](int item) { run([&] { SelectItem(*form_, control, item); }); });
+                [this, control](int item) { run([&] { SelectItem(*window_, control, item); }); });
     }
     for (QCheckBox *check : checks_) {
         const std::string control = name(check);
         connect(check, &QCheckBox::clicked, this,
-                [this, control] { run([&] { ClickControl(*form_, control); }); });
+                [this, control] { run([&] { ClickControl(*window_, control); }); });
     }
     for (QPushButton *button : buttons_) {
         const std::string control = name(button);
         connect(button, &QPushButton::clicked, this,
-                [this, control] { run([&] { ClickControl(*form_, control); }); });
+                [this, control] { run([&] { ClickControl(*window_, control); }); });
     }
     for (PanelLabel *panel : captionPanels_) {
         const std::string control = name(panel);
         connect(panel, &PanelLabel::clicked, this,
-                [this, control] { run([&] { ClickControl(*form_, control); }); });
+                [this, control] { run([&] { ClickControl(*window_, control); }); });
     }
     connect(panelGrid_, &PanelLabel::clicked, this,
-            [this] { run([&] { ClickControl(*form_, kPanelGrid); }); });
+            [this] { run([&] { ClickControl(*window_, kPanelGrid); }); });
     connect(listBox_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
-            run([&] { SelectItem(*form_, kListBox, row); });
+            run([&] { SelectItem(*window_, kListBox, row); });
     });
     for (QTabWidget *pages : {pageControl1_, pageControl2_}) {
         connect(pages, &QTabWidget::currentChanged, this, [this, pages](int index) {
-            run([&] { ShowPage(*form_, name(pages), name(pages->widget(index))); });
+            run([&] { ShowPage(*window_, name(pages), name(pages->widget(index))); });
         });
     }
     connect(findPage_, &FindPage::openRequested, this, &MainWindow::openFound);
@@ -104,13 +108,13 @@ void MainWindow::bindEvents() {
             [this](QWidget *, QWidget *now) { followFocus(now); });
 }
 
-void MainWindow::openFound(const find::Gearbox *box) {
+void MainWindow::openFound(int result) {
     // The pick takes the focus, as a pick with the mouse would; the page's
     // widget gives it up first, so that hiding the page moves it nowhere else.
     if (QWidget *focused = QApplication::focusWidget(); focused && findPage_->isAncestorOf(focused))
         focused->clearFocus();
     int row = -1;
-    run([&] { row = find::OpenInCatalogue(*form_, *box); });
+    run([&] { row = OpenFound(*window_, result); });
     if (row < 2 || row >= form_->G.RowCount)
         return;
     const QModelIndex cell = gridModel_->index(row, 1);
@@ -122,7 +126,7 @@ void MainWindow::openFound(const find::Gearbox *box) {
 void MainWindow::followFocus(QWidget *now) {
     const std::string control = controlName(now, this);
     if (!control.empty() && control != form_->focus)
-        run([&] { MoveFocus(*form_, control); });
+        run([&] { MoveFocus(*window_, control); });
 }
 
 QWidget *MainWindow::focusTarget(std::string_view control) const {
@@ -142,7 +146,7 @@ void MainWindow::changeEvent(QEvent *event) {
         if (point.size() == 1 && point.front().unicode() < 0x80) {
             const char separator = static_cast<char>(point.front().unicode());
             if (IsUsableSeparator(separator) && separator != form_->DecimalSeparator)
-                run([&] { ChangeSeparator(*form_, separator); });
+                run([&] { ChangeSeparator(*window_, separator); });
         }
     }
     QWidget::changeEvent(event);

@@ -88,17 +88,14 @@ void MainWindow::refresh() {
         pictures_[i]->setVisible(form_->pictureVisible[i]);
     showPage(pageControl1_, form_->PageControl1);
     showPage(pageControl2_, form_->PageControl2);
-    if (form_->PageControl2 == kTabGearChart)
-        refreshChart();
-    chartShown_ = form_->PageControl2 == kTabGearChart;
+    comparePage_->refresh();
 
     gridRefreshing_ = true;
     gridModel_->refresh();
     gridRefreshing_ = false;
     grid_->setColumnWidths(form_->G.ColWidths);
     grid_->setGridLineWidth(form_->G.GridLineWidth);
-    findPage_->followForm();
-    findPage_->followOwn(comparePage_->store().gearboxes());
+    findPage_->refresh();
     refreshColors();
     refreshFocus();
 }
@@ -160,19 +157,6 @@ void MainWindow::refreshColors() {
     for (QWidget *label : buttonFaceLabels_)
         setColors(label, {{QPalette::Window, rgb(form_->desktopButtonFace)}});
     grid_->setFixedCellColor(rgb(colors.grid_skin));
-}
-
-// The page draws the comparison set. Opened with an empty set, it starts the
-// set with the rows the user chose in the grid, else the current row.
-void MainWindow::refreshChart() {
-    if (!chartShown_ && comparePage_->set().items().empty()) {
-        std::vector<SetItem> items = chosen_;
-        if (items.empty())
-            items = gridItems({std::max(grid_->currentIndex().row(), 2)});
-        for (const SetItem &item : items)
-            comparePage_->set().add(item);
-    }
-    comparePage_->refresh();
 }
 
 void MainWindow::selectGridRows(const QStringList &indexes) {

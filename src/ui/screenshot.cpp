@@ -8,10 +8,7 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "calc/number.h"
-#include "core/events.h"
-#include "script/dump.h"
-#include "script/script.h"
+#include "script/run.h"
 #include "script/streams.h"
 #include "ui/main_window.h"
 #include "ui/save_png.h"
@@ -21,23 +18,16 @@ namespace {
 
 // Performs every action but `dump`; returns false after printing the first
 // line that cannot be read or performed.
-bool replay(TForm_Main &form, std::istream &in, std::ostream &err) {
+bool replay(Window &window, std::istream &in, std::ostream &err) {
     ScriptReader script(in);
-    std::string line;
+    // The picture is the output: only the failures of handlers are written.
+    const ScriptOutput output{[&err](const std::string &line, std::uint64_t) {
+                                  err << line << std::endl;
+                                  return true;
+                              },
+                              false};
     try {
-        while (script.next(line)) {
-            const std::optional<Action> action = ParseLine(line, script.lineNumber());
-            if (!action || action->verb == Action::Verb::Dump)
-                continue;
-            try {
-                Perform(form, *action);
-            } catch (const NumberError &e) {
-                err << DumpLine({{"error", ErrorBoxText(e.message())}}) << std::endl;
-            } catch (const ActionError &e) {
-                throw ScriptError("line " + std::to_string(script.lineNumber()) + ": " +
-                                  e.message());
-            }
-        }
+        RunScript(window, script, output, false);
     } catch (const ScriptError &e) {
         err << "drivolan: " << e.message() << std::endl;
         return false;
@@ -58,7 +48,7 @@ int TakeScreenshot(MainWindow &window, const std::string &pngPath, const std::st
         }
         DescriptorInput input(descriptor);
         std::istream in(&input);
-        const bool performed = replay(window.form(), in, err);
+        const bool performed = replay(window.window(), in, err);
         ::close(descriptor);
         if (!performed)
             return 2;

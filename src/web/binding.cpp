@@ -193,13 +193,11 @@ private:
 // {"verb", "name", "text", "index"} for an action, {"error"} for a line that
 // cannot be read (the message names the line).
 std::string ParseReplayLine(const std::string &line, int lineNumber) {
-    static constexpr const char *kVerbs[] = {"type",  "pick", "click",     "select",
-                                             "focus", "page", "separator", "dump"};
     try {
         const std::optional<Action> action = ParseLine(line, lineNumber);
         if (!action)
             return "{}";
-        return DumpLine({{"verb", kVerbs[static_cast<int>(action->verb)]},
+        return DumpLine({{"verb", std::string(VerbName(action->verb))},
                          {"name", action->name},
                          {"text", action->text},
                          {"index", action->index}});

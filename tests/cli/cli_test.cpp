@@ -12,6 +12,7 @@
 
 #include "cli_run.h"
 #include "core/entries.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -150,6 +151,44 @@ TEST(Replay, ExitClosesTheWindow) {
     const CliRun run = cli("replay", "click BitBtn_Exit\ndump\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
+}
+
+// A whole find-then-compare session scripted from the command line, with
+// the user's own gearboxes in a data folder: each page dumped on request.
+TEST(Replay, FindThenCompareSession) {
+    const drivolan::TempFolder folder;
+    const std::string script = "page PageControl1 TabSheet_Find_Gearbox\n"
+                               "type Find_Index jb3-010\n"
+                               "dump find\n"
+                               "add-compare Find_Results 0\n"
+                               "type Find_Index \"\"\n"
+                               "type Find_Ratio_1 3.727\n"
+                               "type Find_Final 3.867\n"
+                               "dump find\n"
+                               "add-compare Find_Results 0\n"
+                               "open-found 0\n"
+                               "page PageControl2 TabSheet_Gear_Chart\n"
+                               "select List_Compare 1\n"
+                               "click Button_Compare_Up\n"
+                               "type Edit_Road_Speeds \"60 100\"\n"
+                               "dump compare\n"
+                               "dump\n";
+    const CliRun run =
+        cli("replay --decimal-separator . --data-dir " + folder.path().string(), script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<json> out = lines(run.out);
+    ASSERT_EQ(out.size(), 4U) << run.out;
+    EXPECT_EQ(out[0]["Find_Results"]["rows"][0][0], "JB3 010");
+    EXPECT_EQ(out[1]["Find_Ratio_1"]["error"], "");
+    const std::string found = out[1]["Find_Results"]["rows"][0][0];
+    EXPECT_EQ(out[2]["List_Compare"]["items"], json({found, "JB3 010"}));
+    EXPECT_EQ(out[2]["Table_Drive_Figures"]["headers"][6], "rpm at 60 km/h");
+    EXPECT_EQ(out[2]["Chart_Gear"]["rows"].size(), 2U);
+    EXPECT_EQ(out[3]["PageControl2"], "TabSheet_Gear_Chart");
+    EXPECT_EQ(out[3]["focus"], "Edit_Road_Speeds");
+    // The catalogue shows the found gearbox's family.
+    EXPECT_EQ(out[3]["ComboBox_Models"]["text"].get<std::string>().substr(0, 3),
+              found.substr(0, 3));
 }
 
 TEST(Show, CsvOfJB0) {

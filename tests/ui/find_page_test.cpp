@@ -255,7 +255,10 @@ TEST_F(FindPageTest, ReadingsNameTheGearToReadNextAndItSettlesIt) {
     clickTab("PageControl1", kFindTab);
     EXPECT_EQ(cell(0, 0), "PK6 012, my PK6");
     EXPECT_TRUE(cell(0, results()->model()->columnCount() - 1).endsWith(", own gearbox"));
-    window.comparePage()->store().remove("my PK6");
+    // The data folder is shared by the tests of this run: the gearbox goes.
+    GearboxStore other(window.comparePage()->store().folder());
+    other.load();
+    other.remove("my PK6");
 }
 
 // The same gestures with and without a visit of the page, typing in it, end

@@ -13,20 +13,23 @@
 // for slow builds. --part I/N (with --check) checks only the scripts whose
 // place modulo N is I - 1, so that N processes check the record between them
 // (an emulated build on a machine of N cores). No threads, no libraries beyond
-// the core: plain files named on the command line.
+// the window's core: plain files named on the command line, and for the
+// scripts with own gearboxes a temporary folder of their own, removed
+// afterwards.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
-#include "calc/number.h"
-#include "core/events.h"
-#include "script/dump.h"
-#include "script/script.h"
+#include "script/run.h"
 #include "scripts.h"
 
 namespace {
@@ -57,42 +60,49 @@ struct Output {
 
 // The script performed as drivolan-cli replay performs it. A script error is
 // a fault of the generated scripts or of the build: it is thrown.
+// A folder of its own for the own gearboxes of one script, removed afterwards.
+class OwnFolder {
+public:
+    explicit OwnFolder(bool wanted) {
+        if (!wanted)
+            return;
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/drivolan-record-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot make a temporary folder");
+        path_ = pattern;
+        std::ofstream file(path_ / "gearboxes.json", std::ios::binary);
+        file << record::OwnGearboxesFile();
+        if (!file.flush())
+            throw std::runtime_error("cannot write " + (path_ / "gearboxes.json").string());
+    }
+    ~OwnFolder() {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    OwnFolder(const OwnFolder &) = delete;
+    OwnFolder &operator=(const OwnFolder &) = delete;
+    const std::filesystem::path &path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 Output perform(const Script &script) {
     Output out;
-    TForm_Main form;
-    form.DecimalSeparator = '.';
-    const auto error = [&](const NumberError &e, int lineNumber) {
-        out.lines.push_back(DumpLine({{"error", ErrorBoxText(e.what())}}));
-        out.after.push_back(lineNumber);
-    };
-    try {
-        form.FormCreate();
-    } catch (const NumberError &e) {
-        error(e, 0);
-    }
-    form.FormShow();
-    std::istringstream in(script.text);
-    std::string text;
-    int lineNumber = 0;
-    while (std::getline(in, text)) {
-        ++lineNumber;
-        const std::optional<Action> action = ParseLine(text, lineNumber);
-        if (!action)
-            continue;
-        if (action->verb == Action::Verb::Dump) {
-            out.lines.push_back(DumpLine(Dump(form)));
-            out.after.push_back(lineNumber);
-            continue;
-        }
-        try {
-            Perform(form, *action);
-        } catch (const ActionError &e) {
-            throw ScriptError("line " + std::to_string(lineNumber) + ": " + e.what());
-        } catch (const NumberError &e) {
-            error(e, lineNumber);
-        }
-        if (form.closed)
-            break;
+    const OwnFolder folder(script.ownGearboxes);
+    Window window(folder.path());
+    window.catalogue.DecimalSeparator = '.';
+    const ScriptOutput output{[&out](const std::string &line, std::uint64_t after) {
+        out.lines.push_back(line);
+        out.after.push_back(static_cast<int>(after));
+        return true;
+    }};
+    if (StartWindow(window, output)) {
+        std::istringstream in(script.text);
+        ScriptReader reader(in);
+        RunScript(window, reader, output);
     }
     return out;
 }

@@ -348,6 +348,7 @@ std::vector<Script> MakeScripts() {
     catalogue(scripts);
     sequences(scripts);
     sweeps(scripts);
+    PageScripts(scripts);
     return scripts;
 }
 

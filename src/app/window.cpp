@@ -1,0 +1,376 @@
+#include "app/window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <type_traits>
+
+#include "core/chart.h"
+
+namespace drivolan {
+namespace {
+
+[[noreturn]] void refuse(std::string message) {
+    throw ActionError(std::move(message));
+}
+
+const FindEdit *findEdit(std::string_view name) {
+    for (const FindEdit &edit : kFindEdits)
+        if (edit.name == name)
+            return &edit;
+    return nullptr;
+}
+
+bool isFindList(const FindEdit &edit) {
+    return &edit >= &kFindEdits[kFirstFindList];
+}
+
+bool isCompareButton(std::string_view name) {
+    return name == kCompareUp || name == kCompareDown || name == kCompareRemove ||
+           name == kCompareClear || name == kOwnAdd || name == kOwnDelete || name == kStoreNewFile;
+}
+
+template <typename Items> bool lists(const Items &items, std::string_view item) {
+    return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+// The field text of an item picked from one of the finder's lists: blank for
+// the first item ("any", "GPS", "as typed"), else the item.
+std::string findListText(const Window &window, const FindEdit &edit, std::string_view item) {
+    bool listed = false;
+    switch (edit.field) {
+    case find::Field::Gears:
+        listed = lists(kFindGearsItems, item);
+        break;
+    case find::Field::Family:
+        listed = item == kFindAny || lists(window.find.index().families(), item);
+        break;
+    case find::Field::SpeedSource:
+        listed = lists(kFindSpeedSourceItems, item);
+        break;
+    default:
+        listed = lists(kFindRpmStepItems, item);
+        break;
+    }
+    if (!listed)
+        refuse("'" + std::string(edit.name) + "' does not list the item '" + std::string(item) +
+               "'");
+    const bool first =
+        item == kFindAny || item == kFindSpeedSourceItems[0] || item == kFindRpmStepItems[0];
+    return first ? std::string() : std::string(item);
+}
+
+// The tolerance typed into its spin box: a number with '.' or the window's
+// decimal separator, and an optional " %".
+double toleranceOf(const Window &window, std::string_view text) {
+    std::string number(text);
+    if (number.ends_with("%"))
+        number.pop_back();
+    while (!number.empty() && number.back() == ' ')
+        number.pop_back();
+    std::replace(number.begin(), number.end(), window.catalogue.DecimalSeparator, '.');
+    const bool digits = !number.empty() &&
+                        number.find_first_not_of("0123456789.") == std::string::npos &&
+                        std::count(number.begin(), number.end(), '.') <= 1 && number != ".";
+    if (!digits)
+        refuse("'" + std::string(text) + "' is not a tolerance in per cent");
+    return std::strtod(number.c_str(), nullptr);
+}
+
+// Runs an event; the pages that follow the catalogue follow it whether the
+// event went through or failed part way.
+template <typename Event> auto followed(Window &window, const Event &event) {
+    try {
+        if constexpr (std::is_void_v<decltype(event())>) {
+            event();
+            window.Follow();
+        } else {
+            auto result = event();
+            window.Follow();
+            return result;
+        }
+    } catch (...) {
+        window.Follow();
+        throw;
+    }
+}
+
+} // namespace
+
+std::vector<std::string> FindListItems(const find::FindSession &find, std::string_view name) {
+    std::vector<std::string> items;
+    const auto all = [&items](const auto &names) {
+        for (const auto &item : names)
+            items.emplace_back(item);
+    };
+    if (name == kFindUnit) {
+        all(kFindUnitItems);
+    } else if (name == "Find_Gears") {
+        all(kFindGearsItems);
+    } else if (name == "Find_Family") {
+        items.emplace_back(kFindAny);
+        all(find.index().families());
+    } else if (name == "Find_Speed_Source") {
+        all(kFindSpeedSourceItems);
+    } else if (name == "Find_Rpm_Step") {
+        all(kFindRpmStepItems);
+        // The step taken from the engine speeds typed, when there are readings.
+        const find::Query &query = find.query();
+        if (!query.measurements.empty() && !query.uncertainty.rpmStep)
+            items[0] +=
+                " (" +
+                NumberText(static_cast<Num>(find::EffectiveRpmStep(query)), find.separator()) + ")";
+    }
+    return items;
+}
+
+std::string FindListText(const find::FindSession &find, std::string_view name) {
+    const std::vector<std::string> items = FindListItems(find, name);
+    if (items.empty())
+        return {};
+    if (name == kFindUnit)
+        return items[static_cast<std::size_t>(find.unit())];
+    const FindEdit *edit = findEdit(name);
+    const std::string &text = edit ? find.text(edit->field) : std::string();
+    return text.empty() ? items.front() : text;
+}
+
+std::string FindDetails(const find::FindSession &find) {
+    std::string records;
+    if (find.current() >= 0)
+        for (const find::Gearbox *box :
+             find.matches()[static_cast<std::size_t>(find.current())].members())
+            records += (records.empty() ? "" : "\n") + find::RecordText(*box, find.separator());
+    return records;
+}
+
+Window::Window(const std::filesystem::path &dataFolder) : compare(dataFolder) {}
+
+void Window::Start() {
+    try {
+        catalogue.FormCreate();
+    } catch (...) {
+        catalogue.FormShow();
+        Follow();
+        throw;
+    }
+    catalogue.FormShow();
+    Follow();
+}
+
+void Window::ResetPages(const std::filesystem::path &dataFolder) {
+    find = find::FindSession(find.index());
+    compare = CompareSession(dataFolder);
+    followedTyre_.clear();
+    followedUnit_ = -1;
+    followedSeparator_ = 0;
+    followedOwn_.clear();
+    chosen_.clear();
+    comparisonShown_ = false;
+    Follow();
+}
+
+void Window::ChooseGridRows(const std::vector<int> &rows) {
+    chosen_ = GridItems(catalogue, rows);
+}
+
+void Window::Follow() {
+    const std::string tyre = find::TyreOfForm(catalogue);
+    const int unit = catalogue.itemIndex(Radio::km_h_m_s);
+    if (tyre != followedTyre_ || unit != followedUnit_ ||
+        catalogue.DecimalSeparator != followedSeparator_) {
+        followedTyre_ = tyre;
+        followedUnit_ = unit;
+        followedSeparator_ = catalogue.DecimalSeparator;
+        find.Update(catalogue);
+    }
+    if (compare.ownGearboxes() != followedOwn_) {
+        followedOwn_ = compare.ownGearboxes();
+        std::vector<find::Gearbox> own;
+        for (const Gearbox &box : followedOwn_) {
+            try {
+                own.push_back(find::OwnGearbox(box.name, box.gears, box.finalDrive));
+            } catch (const NumberError &) {
+                // A gearbox the store should not have kept takes no part.
+            }
+        }
+        find.SetOwnGearboxes(std::move(own));
+    }
+    // Opened with an empty set, the comparison starts with the rows the user
+    // chose in the grid, else the first row of the table.
+    const bool shown = catalogue.PageControl2 == kTabGearChart;
+    if (shown && !comparisonShown_ && compare.set().items().empty()) {
+        std::vector<SetItem> items = chosen_;
+        if (items.empty())
+            items = GridItems(catalogue, {2});
+        try {
+            compare.Add(items);
+        } catch (const CompareError &) {
+            // Only what fits is taken, without a word.
+        }
+    }
+    comparisonShown_ = shown;
+}
+
+std::string ErrorBoxMessage(const MessageError &error) {
+    if (dynamic_cast<const CompareError *>(&error) || dynamic_cast<const StoreError *>(&error))
+        return error.message();
+    return ErrorBoxText(error.message());
+}
+
+bool CanTakeFocusInWindow(std::string_view name) {
+    if (CanTakeFocus(name))
+        return true;
+    return findEdit(name) || name == kFindUnit || name == kFindTyreWear || name == kFindResults ||
+           name == kCompareList || isCompareButton(name) || name == kOwnGearboxes ||
+           name == kFullLines || name == kRoadSpeeds || name == kSpeedoTolerance;
+}
+
+void TypeText(Window &window, std::string_view name, std::string_view text) {
+    followed(window, [&] {
+        if (const FindEdit *edit = findEdit(name)) {
+            window.catalogue.focus = name;
+            const std::string value =
+                isFindList(*edit) ? findListText(window, *edit, text) : std::string(text);
+            window.find.SetText(window.catalogue, edit->field, value);
+        } else if (name == kRoadSpeeds) {
+            window.catalogue.focus = name;
+            window.compare.SetRoadSpeeds(std::string(text));
+        } else if (name == kSpeedoTolerance) {
+            const double tolerance = toleranceOf(window, text);
+            window.catalogue.focus = name;
+            window.compare.SetTolerance(tolerance);
+        } else {
+            TypeText(window.catalogue, name, text);
+        }
+    });
+}
+
+void PickItem(Window &window, std::string_view name, std::string_view item) {
+    followed(window, [&] {
+        if (const FindEdit *edit = findEdit(name); edit && isFindList(*edit)) {
+            const std::string value = findListText(window, *edit, item);
+            window.catalogue.focus = name;
+            window.find.SetText(window.catalogue, edit->field, value);
+        } else if (name == kFindUnit) {
+            const auto it = std::find(kFindUnitItems.begin(), kFindUnitItems.end(), item);
+            if (it == kFindUnitItems.end())
+                refuse("'" + std::string(name) + "' does not list the item '" + std::string(item) +
+                       "'");
+            window.catalogue.focus = name;
+            window.find.SetUnit(window.catalogue, static_cast<int>(it - kFindUnitItems.begin()));
+        } else if (name == kOwnGearboxes) {
+            if (!FindOwn(window.compare.ownGearboxes(), item))
+                refuse("'" + std::string(name) + "' does not list the item '" + std::string(item) +
+                       "'");
+            window.catalogue.focus = name;
+            window.compare.ChooseOwn(std::string(item));
+        } else {
+            PickItem(window.catalogue, name, item);
+        }
+    });
+}
+
+void ClickControl(Window &window, std::string_view name) {
+    followed(window, [&] {
+        CompareSession &compare = window.compare;
+        if (name == kFindTyreWear) {
+            window.catalogue.focus = name;
+            const bool worn = !window.find.text(find::Field::TyreWear).empty();
+            window.find.SetText(window.catalogue, find::Field::TyreWear, worn ? "" : "yes");
+        } else if (name == kFullLines) {
+            window.catalogue.focus = name;
+            compare.SetFullLines(!compare.fullLines());
+        } else if (isCompareButton(name)) {
+            window.catalogue.focus = name;
+            if (name == kCompareUp)
+                compare.MoveChosen(-1);
+            else if (name == kCompareDown)
+                compare.MoveChosen(+1);
+            else if (name == kCompareRemove)
+                compare.RemoveChosen();
+            else if (name == kCompareClear)
+                compare.Clear();
+            else if (name == kOwnAdd)
+                compare.AddChosenOwn();
+            else if (name == kOwnDelete)
+                compare.DeleteChosenOwn();
+            else
+                compare.StartNewFile();
+        } else {
+            ClickControl(window.catalogue, name);
+        }
+    });
+}
+
+void SelectItem(Window &window, std::string_view name, int index) {
+    followed(window, [&] {
+        if (name == kFindResults) {
+            if (index < 0 || index >= static_cast<int>(window.find.matches().size()))
+                refuse("'" + std::string(name) + "' has no item " + std::to_string(index));
+            window.catalogue.focus = name;
+            window.find.Choose(index);
+        } else if (name == kCompareList) {
+            if (index < 0 || index >= static_cast<int>(window.compare.set().items().size()))
+                refuse("'" + std::string(name) + "' has no item " + std::to_string(index));
+            window.catalogue.focus = name;
+            window.compare.Choose(index);
+        } else if (name == kGrid) {
+            if (index < 2 || index >= window.catalogue.G.RowCount)
+                refuse("'" + std::string(name) + "' has no row " + std::to_string(index));
+            window.catalogue.focus = name;
+            window.ChooseGridRows({index});
+        } else {
+            SelectItem(window.catalogue, name, index);
+        }
+    });
+}
+
+void MoveFocus(Window &window, std::string_view name) {
+    if (!CanTakeFocusInWindow(name))
+        refuse("'" + std::string(name) + "' cannot take the keyboard focus");
+    window.catalogue.focus = name;
+}
+
+void ShowPage(Window &window, std::string_view pageControl, std::string_view tab) {
+    followed(window, [&] { ShowPage(window.catalogue, pageControl, tab); });
+}
+
+void ChangeSeparator(Window &window, char separator) {
+    followed(window, [&] { ChangeSeparator(window.catalogue, separator); });
+}
+
+int OpenFound(Window &window, int result) {
+    const auto &matches = window.find.matches();
+    if (result < 0 || result >= static_cast<int>(matches.size()))
+        refuse("'" + std::string(kFindResults) + "' has no item " + std::to_string(result));
+    window.find.Choose(result);
+    const find::Gearbox &box = *matches[static_cast<std::size_t>(result)].box;
+    return followed(window, [&] { return find::OpenInCatalogue(window.catalogue, box); });
+}
+
+void AddToComparison(Window &window, std::string_view from, int index) {
+    followed(window, [&] {
+        std::vector<SetItem> items;
+        if (from == kFindResults) {
+            const auto &matches = window.find.matches();
+            if (index < 0 || index >= static_cast<int>(matches.size()))
+                refuse("'" + std::string(from) + "' has no item " + std::to_string(index));
+            const find::Gearbox &box = *matches[static_cast<std::size_t>(index)].box;
+            items.push_back(CatalogueItem(box.key, box.group));
+        } else if (from == kGrid) {
+            if (index < 2 || index >= window.catalogue.G.RowCount)
+                refuse("'" + std::string(from) + "' has no row " + std::to_string(index));
+            items = GridItems(window.catalogue, {index});
+        } else {
+            refuse("'" + std::string(from) + "' holds nothing to compare");
+        }
+        window.compare.Add(items);
+    });
+}
+
+void AddGridRowsToComparison(Window &window, const std::vector<int> &rows) {
+    followed(window, [&] { window.compare.Add(GridItems(window.catalogue, rows)); });
+}
+
+} // namespace drivolan

@@ -1,0 +1,170 @@
+// The whole window without any window system: the catalogue page (the
+// controls, the grid and their handlers), the Find Gearbox page and the
+// Compare Gearboxes page, with the user events that reach every control of
+// the three by name. The replay, the record, the fuzzers, the command line
+// and the Qt window all drive this one object through these events; the Qt
+// window binds its widgets to it and holds no state of its own.
+//
+// The Find and Compare pages follow the catalogue page: the finder takes
+// tyre A, the speed unit and the decimal separator until the user sets its
+// own, the comparison reads the tyres, the unit and the engine speed of the
+// boxes, and the first show of the comparison starts an empty set with the
+// grid rows the user chose (else the first row of the table).
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compare/session.h"
+#include "core/events.h"
+#include "core/form.h"
+#include "find/session.h"
+
+namespace drivolan {
+
+// --- The controls of the Find and Compare pages, by their names -------------
+
+// The line edits of the finder and the field each edits.
+struct FindEdit {
+    std::string_view name;
+    find::Field field;
+};
+inline constexpr std::array<FindEdit, 34> kFindEdits = {{
+    {"Find_Index", find::Field::Index},
+    {"Find_Ratio_1", find::Field::Ratio1},
+    {"Find_Ratio_2", find::Field::Ratio1 + 1},
+    {"Find_Ratio_3", find::Field::Ratio1 + 2},
+    {"Find_Ratio_4", find::Field::Ratio1 + 3},
+    {"Find_Ratio_5", find::Field::Ratio1 + 4},
+    {"Find_Ratio_6", find::Field::Ratio1 + 5},
+    {"Find_Final", find::Field::Final},
+    {"Find_Overall_1", find::Field::Overall1},
+    {"Find_Overall_2", find::Field::Overall1 + 1},
+    {"Find_Overall_3", find::Field::Overall1 + 2},
+    {"Find_Overall_4", find::Field::Overall1 + 3},
+    {"Find_Overall_5", find::Field::Overall1 + 4},
+    {"Find_Overall_6", find::Field::Overall1 + 5},
+    {"Find_Speed_1", find::Field::Speed1},
+    {"Find_Speed_2", find::Field::Speed1 + 1},
+    {"Find_Speed_3", find::Field::Speed1 + 2},
+    {"Find_Speed_4", find::Field::Speed1 + 3},
+    {"Find_Speed_5", find::Field::Speed1 + 4},
+    {"Find_Speed_6", find::Field::Speed1 + 5},
+    {"Find_Rpm_1", find::Field::Rpm1},
+    {"Find_Rpm_2", find::Field::Rpm1 + 1},
+    {"Find_Rpm_3", find::Field::Rpm1 + 2},
+    {"Find_Rpm_4", find::Field::Rpm1 + 3},
+    {"Find_Rpm_5", find::Field::Rpm1 + 4},
+    {"Find_Rpm_6", find::Field::Rpm1 + 5},
+    {"Find_Tyre", find::Field::Tyre},
+    {"Find_Tolerance", find::Field::Tolerance},
+    {"Find_Speed_Error", find::Field::SpeedError},
+    {"Find_Rpm_Error", find::Field::RpmError},
+    // Picked from their lists; typing the text of an item picks it.
+    {"Find_Gears", find::Field::Gears},
+    {"Find_Family", find::Field::Family},
+    {"Find_Speed_Source", find::Field::SpeedSource},
+    {"Find_Rpm_Step", find::Field::RpmStep},
+}};
+// The first of kFindEdits that is a list to pick from.
+inline constexpr std::size_t kFirstFindList = 30;
+inline constexpr std::string_view kFindUnit = "Find_Unit";
+inline constexpr std::string_view kFindTyreWear = "Find_Tyre_Wear";
+inline constexpr std::string_view kFindResults = "Find_Results";
+// The items of the finder's lists (the families come from the index).
+inline constexpr std::array<std::string_view, 4> kFindGearsItems = {"any", "4", "5", "6"};
+inline constexpr std::string_view kFindAny = "any";
+inline constexpr std::array<std::string_view, 3> kFindUnitItems = {"km/h", "m/s", "mph"};
+inline constexpr std::array<std::string_view, 2> kFindSpeedSourceItems = {"GPS", "speedometer"};
+inline constexpr std::array<std::string_view, 5> kFindRpmStepItems = {"as typed", "100", "50", "10",
+                                                                      "1"};
+
+inline constexpr std::string_view kCompareList = "List_Compare";
+inline constexpr std::string_view kCompareUp = "Button_Compare_Up";
+inline constexpr std::string_view kCompareDown = "Button_Compare_Down";
+inline constexpr std::string_view kCompareRemove = "Button_Compare_Remove";
+inline constexpr std::string_view kCompareClear = "Button_Compare_Clear";
+inline constexpr std::string_view kOwnGearboxes = "ComboBox_Own_Gearboxes";
+inline constexpr std::string_view kOwnAdd = "Button_Own_Add";
+inline constexpr std::string_view kOwnDelete = "Button_Own_Delete";
+inline constexpr std::string_view kStoreNewFile = "Button_Store_New_File";
+inline constexpr std::string_view kFullLines = "CheckBox_Full_Lines";
+inline constexpr std::string_view kRoadSpeeds = "Edit_Road_Speeds";
+inline constexpr std::string_view kSpeedoTolerance = "Spin_Tolerance";
+
+// The items of one of the finder's lists as it shows them: the first item of
+// the engine speed step names the step taken from the engine speeds typed.
+std::vector<std::string> FindListItems(const find::FindSession &find, std::string_view name);
+// The item a list of the finder shows for its field's text.
+std::string FindListText(const find::FindSession &find, std::string_view name);
+// The record of each gearbox of the chosen result, one after the other.
+std::string FindDetails(const find::FindSession &find);
+
+// --- The window --------------------------------------------------------------
+
+class Window {
+public:
+    // The user's own gearboxes are kept in `dataFolder`; none without one.
+    explicit Window(const std::filesystem::path &dataFolder = {});
+
+    TForm_Main catalogue;
+    find::FindSession find;
+    CompareSession compare;
+
+    // The window is created and shown: the catalogue's start-up (which may
+    // throw NumberError, leaving what it wrote) and first show, after which
+    // the other pages follow it.
+    void Start();
+    // The pages that follow the catalogue take its new state: run after
+    // every event (the events of this file do so themselves).
+    void Follow();
+    // The grid rows the user chose (selected), for the first show of the comparison.
+    void ChooseGridRows(const std::vector<int> &rows);
+    // The Find and Compare pages as a new window has them, beside the
+    // catalogue as it is (for the fuzzers, which start one catalogue only).
+    void ResetPages(const std::filesystem::path &dataFolder = {});
+
+private:
+    std::string followedTyre_;
+    int followedUnit_ = -1;
+    char followedSeparator_ = 0;
+    std::vector<Gearbox> followedOwn_;
+    std::vector<SetItem> chosen_;
+    bool comparisonShown_ = false;
+};
+
+// --- User events over every control of the three pages ------------------------
+// Each does what the same gesture does on the window; a control of the
+// catalogue page goes to its own event (core/events.h). They throw
+// ActionError for what the window cannot do, NumberError where a handler of
+// the catalogue fails, CompareError and StoreError for a change of the
+// comparison or of the own gearboxes that is refused.
+
+// True for the controls of any page that can take the keyboard focus.
+bool CanTakeFocusInWindow(std::string_view name);
+// The error box's text for an event that failed: a handler's message as the
+// error box words it (ErrorBoxText), the comparison's and the store's as they are.
+std::string ErrorBoxMessage(const MessageError &error);
+void TypeText(Window &window, std::string_view name, std::string_view text);
+void PickItem(Window &window, std::string_view name, std::string_view item);
+void ClickControl(Window &window, std::string_view name);
+void SelectItem(Window &window, std::string_view name, int index);
+void MoveFocus(Window &window, std::string_view name);
+void ShowPage(Window &window, std::string_view pageControl, std::string_view tab);
+void ChangeSeparator(Window &window, char separator);
+
+// Opens a result of the finder (an index into its matches) in the catalogue:
+// a pick of its category, when another is chosen, and of its table's entry.
+// Returns the grid row that holds it, or -1.
+int OpenFound(Window &window, int result);
+// Adds to the comparison a result of the finder (`Find_Results`, an index
+// into its matches: each gearbox of a candidate of several) or a grid row
+// (`G`, a row of the table on show).
+void AddToComparison(Window &window, std::string_view from, int index);
+// Adds the gearboxes of grid rows to the comparison (a selection of the grid).
+void AddGridRowsToComparison(Window &window, const std::vector<int> &rows);
+
+} // namespace drivolan

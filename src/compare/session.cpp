@@ -1,0 +1,357 @@
+#include "compare/session.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "core/chart.h"
+
+namespace drivolan {
+namespace {
+
+std::string trimmed(std::string_view text) {
+    constexpr std::string_view blanks = " \t\n\r\f\v";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
+}
+
+std::string joined(const std::vector<std::string> &names) {
+    std::string out;
+    for (const std::string &name : names)
+        out += (out.empty() ? "" : ", ") + name;
+    return out;
+}
+
+// "a / b" for tyres A and B, one figure where they agree.
+std::string pair(const std::string &a, const std::string &b) {
+    return a == b ? a : a + " / " + b;
+}
+
+std::string tyreText(const TyreTexts &tyre) {
+    return tyre.width + "/" + tyre.profile + " R" + tyre.wheel;
+}
+
+const std::vector<Gearbox> kNoGearboxes;
+
+} // namespace
+
+CompareSession::CompareSession(const std::filesystem::path &dataFolder) {
+    if (!dataFolder.empty()) {
+        store_ = std::make_unique<GearboxStore>(dataFolder);
+        store_->load();
+        keepChosenOwn();
+    }
+}
+
+CompareSession::CompareSession(CompareSession &&) noexcept = default;
+CompareSession &CompareSession::operator=(CompareSession &&) noexcept = default;
+CompareSession::~CompareSession() = default;
+
+const std::vector<Gearbox> &CompareSession::ownGearboxes() const {
+    return store_ ? store_->gearboxes() : kNoGearboxes;
+}
+
+void CompareSession::Add(const std::vector<SetItem> &items) {
+    const ComparisonSet before = set_;
+    std::vector<std::string> full, twice;
+    bool blank = false;
+    for (SetItem item : items) {
+        if (!item.own)
+            item.name = NormalKey(item.name);
+        const std::string name = trimmed(item.name);
+        if (name.empty())
+            blank = true;
+        else if (before.contains(item))
+            continue;
+        else if (set_.contains(item))
+            twice.push_back(name);
+        else if (!set_.add(item))
+            full.push_back(name);
+    }
+    if (current_ >= static_cast<int>(set_.items().size()))
+        current_ = static_cast<int>(set_.items().size()) - 1;
+    std::vector<std::string> messages;
+    if (!full.empty())
+        messages.push_back("The comparison holds up to eight gearboxes; not added: " +
+                           joined(full));
+    if (!twice.empty())
+        messages.push_back("Already compared: " + joined(twice));
+    if (blank)
+        messages.push_back("A gearbox with an empty name was not added.");
+    if (!messages.empty()) {
+        std::string text;
+        for (const std::string &m : messages)
+            text += (text.empty() ? "" : "\n") + m;
+        throw CompareError(text);
+    }
+}
+
+void CompareSession::Choose(int row) {
+    if (row < -1 || row >= static_cast<int>(set_.items().size()))
+        throw CompareError("the comparison has no row " + std::to_string(row));
+    current_ = row;
+}
+
+void CompareSession::MoveChosen(int by) {
+    if (current_ >= 0 && set_.move(static_cast<std::size_t>(current_), by))
+        current_ += by;
+}
+
+void CompareSession::RemoveChosen() {
+    if (current_ < 0)
+        return;
+    set_.remove(static_cast<std::size_t>(current_));
+    current_ = std::min(current_, static_cast<int>(set_.items().size()) - 1);
+}
+
+void CompareSession::Clear() {
+    set_.clear();
+    current_ = -1;
+}
+
+void CompareSession::SetRoadSpeeds(std::string text) {
+    roadSpeeds_ = std::move(text);
+}
+
+void CompareSession::SetTolerance(double percent) {
+    if (!(percent >= 0))
+        percent = 0;
+    tolerance_ = std::round(std::min(percent, kMaxSpeedoTolerance) * 10) / 10;
+}
+
+void CompareSession::SetFullLines(bool full) {
+    fullLines_ = full;
+}
+
+void CompareSession::ChooseOwn(const std::string &name) {
+    if (!FindOwn(ownGearboxes(), name))
+        throw CompareError("no own gearbox is named \"" + name + "\"");
+    chosenOwn_ = name;
+}
+
+void CompareSession::keepChosenOwn() {
+    // The choice stays on the name while the file holds it, else goes to the first.
+    if (!FindOwn(ownGearboxes(), chosenOwn_))
+        chosenOwn_ = ownGearboxes().empty() ? std::string() : ownGearboxes().front().name;
+}
+
+void CompareSession::AddChosenOwn() {
+    if (!chosenOwn_.empty())
+        Add({{chosenOwn_, true}});
+}
+
+void CompareSession::AddOwn(const Gearbox &box) {
+    if (!store_)
+        throw StoreError("there is no folder for your own gearboxes");
+    storeNotice_.clear();
+    try {
+        store_->add(box);
+    } catch (const StoreError &) {
+        keepChosenOwn();
+        throw;
+    }
+    chosenOwn_ = box.name;
+    Add({{box.name, true}});
+}
+
+void CompareSession::DeleteChosenOwn() {
+    if (!store_ || chosenOwn_.empty())
+        return;
+    storeNotice_.clear();
+    try {
+        store_->remove(chosenOwn_);
+    } catch (const StoreError &) {
+        keepChosenOwn();
+        throw;
+    }
+    keepChosenOwn();
+}
+
+void CompareSession::StartNewFile() {
+    if (!store_)
+        return;
+    storeNotice_.clear();
+    std::optional<std::filesystem::path> kept;
+    try {
+        kept = store_->startNewFile();
+    } catch (const StoreError &) {
+        keepChosenOwn();
+        throw;
+    }
+    keepChosenOwn();
+    if (kept)
+        storeNotice_ = "A new file is started; the old one is kept as " + kept->string() + ".";
+}
+
+bool CompareSession::ReloadOwn() {
+    if (!store_ || !store_->reload())
+        return false;
+    keepChosenOwn();
+    return true;
+}
+
+std::vector<int> CompareSession::RoadSpeeds(int unit) const {
+    std::vector<int> speeds;
+    std::size_t i = 0;
+    while (i < roadSpeeds_.size()) {
+        const std::size_t end = std::min(roadSpeeds_.find(' ', i), roadSpeeds_.size());
+        const std::string_view word(roadSpeeds_.data() + i, end - i);
+        i = end + 1;
+        if (word.empty())
+            continue;
+        // A whole number, with a sign if any, as the line edit's text gives it.
+        std::string_view digits = word;
+        if (digits.front() == '+')
+            digits.remove_prefix(1);
+        int speed = 0;
+        const auto [stop, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), speed);
+        if (error == std::errc() && stop == digits.data() + digits.size() && speed > 0 &&
+            speed <= kMaxRoadSpeed && speeds.size() < kMaxRoadSpeeds)
+            speeds.push_back(speed);
+    }
+    return speeds.empty() ? DefaultRoadSpeeds(unit) : speeds;
+}
+
+namespace {
+
+TextTable figuresTable(const Chart &frame, const DriveFigures &figures,
+                       const std::vector<int> &speeds) {
+    TextTable table;
+    const std::string rpm = frame.rpmText.empty() ? "0" : frame.rpmText;
+    table.headers = {"Gearbox",
+                     "Gear",
+                     "Ratio",
+                     "Overall",
+                     figures.unitName + " per 1000 rpm",
+                     figures.unitName + " at " + rpm + " rpm"};
+    for (const int speed : speeds)
+        table.headers.push_back("rpm at " + std::to_string(speed) + " " + figures.speedUnitName);
+    table.headers.push_back("Step to next");
+    table.headers.push_back("rpm after upshift");
+    for (std::size_t i = 0; i < figures.tables.size(); ++i) {
+        const DriveTable &t = figures.tables[i];
+        for (const DriveGear &g : t.gears) {
+            std::vector<std::string> row;
+            row.push_back(g.gear == t.gears.front().gear
+                              ? trimmed(t.name) + " (final " + t.finalDrive + ")"
+                              : std::string());
+            row.push_back(std::to_string(g.gear));
+            row.push_back(g.ratio);
+            row.push_back(g.overall);
+            row.push_back(pair(g.per1000A, g.per1000B));
+            row.push_back(pair(g.atRpmA, g.atRpmB));
+            for (std::size_t s = 0; s < g.rpmA.size(); ++s)
+                row.push_back(pair(std::to_string(g.rpmA[s]), std::to_string(g.rpmB[s])));
+            row.push_back(g.step.empty() ? std::string() : g.step + " %");
+            row.push_back(g.afterUpshift ? std::to_string(*g.afterUpshift) : std::string());
+            table.rows.push_back(std::move(row));
+            table.owners.push_back(static_cast<int>(i));
+            table.warnings.push_back(false);
+        }
+    }
+    return table;
+}
+
+void speedoTable(ComparisonView &view, const TForm_Main &form, const CompareSession &session) {
+    const TyreTexts a{form.text(Combo::Width), form.text(Combo::Profile), form.text(Combo::Wheel)};
+    const TyreTexts b{form.text(Combo::Width_2), form.text(Combo::Profile_2),
+                      form.text(Combo::Wheel_2)};
+    SpeedoCheck check;
+    try {
+        check = MakeSpeedoCheck(a, b, form.itemIndex(Radio::km_h_m_s),
+                                static_cast<Num>(session.tolerance()), form.DecimalSeparator);
+    } catch (const NumberError &e) {
+        view.verdict = "No check: " + ErrorBoxText(e.message());
+        return;
+    }
+    TextTable &table = view.speedo;
+    table.headers = {"", "Tyre A " + tyreText(a), "Tyre B " + tyreText(b)};
+    const std::string &unit = check.unitName;
+    table.rows = {{"Rolling circumference", check.circumferenceA, check.circumferenceB},
+                  {"Difference", "", check.differenceText},
+                  {"Revolutions per " + check.distanceName, std::to_string(check.revolutionsA),
+                   std::to_string(check.revolutionsB)}};
+    for (const SpeedoReading &r : check.readings) {
+        const std::string shown = std::to_string(r.shown) + " " + unit;
+        table.rows.push_back({"Speedometer shows " + shown, shown, r.trueSpeed + " " + unit});
+    }
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        table.owners.push_back(-1);
+        table.warnings.push_back(check.warning && r != 0 && r != 2);
+    }
+    view.verdict = check.message;
+    view.warning = check.warning;
+}
+
+} // namespace
+
+ComparisonView ShowComparison(const CompareSession &session, const TForm_Main &form) {
+    ComparisonView view;
+    for (const SetItem &item : session.set().items())
+        view.list.push_back(trimmed(item.name) + (item.own ? "  (yours)" : ""));
+    for (const Gearbox &box : session.ownGearboxes())
+        view.owns.push_back(box.name);
+    if (const GearboxStore *store = session.store(); store && store->locked()) {
+        view.storeLocked = true;
+        view.storeProblem = store->problem() +
+                            "\nThe file is left as it is; your gearboxes are not available "
+                            "until it is fixed or a new file is started.";
+    }
+    if (!session.storeNotice().empty())
+        view.storeProblem = session.storeNotice();
+    std::vector<std::string> missing;
+    const std::vector<Gearbox> boxes =
+        ResolveSet(session.set(), form.Gear_Tables(), session.ownGearboxes(), &missing);
+    if (!missing.empty())
+        view.missing = "Not found (no longer in your file): " + missing.front();
+    try {
+        Chart frame = ChartFrame(form);
+        frame.shiftPlot = !session.fullLines();
+        view.chart = MakeComparisonChart(frame, boxes);
+        view.chartMessage = "Nothing to compare yet: add rows of \u201cGear Ratios and Speed\u201d "
+                            "(context menu or Ctrl+D) or gearboxes of your own.";
+        const std::vector<int> speeds = session.RoadSpeeds(frame.unit);
+        view.figures = figuresTable(frame, MakeDriveFigures(frame, boxes, speeds), speeds);
+    } catch (const NumberError &e) {
+        view.chart.reset();
+        view.chartMessage = "No chart: " + ErrorBoxText(e.message());
+        view.figures = {};
+    }
+    speedoTable(view, form, session);
+    return view;
+}
+
+SetItem CatalogueItem(const std::string &key, const std::string &group) {
+    SetItem item{NormalKey(key), false, -1, {}};
+    const std::string wantedGroup = NormalKey(group);
+    for (const Entry &entry : kEntries) {
+        if (entry.T != 1)
+            continue;
+        const int table = static_cast<int>(entry.table);
+        if (FindCatalogueGearbox(BuiltInCatalogue(), item.name, table, wantedGroup)) {
+            item.table = table;
+            item.group = wantedGroup;
+            break;
+        }
+    }
+    return item;
+}
+
+std::vector<SetItem> GridItems(const TForm_Main &form, const std::vector<int> &rows) {
+    std::vector<SetItem> items;
+    for (const int row : rows) {
+        if (row < 2 || row >= form.G.RowCount || form.G.at(1, row).empty() ||
+            form.G.at(3, row).empty())
+            continue;
+        SetItem item{NormalKey(form.G.at(1, row)), false, form.tableOnShow, form.G.at(0, row)};
+        item.group = NormalKey(item.group);
+        if (std::find(items.begin(), items.end(), item) == items.end())
+            items.push_back(std::move(item));
+    }
+    return items;
+}
+
+} // namespace drivolan

@@ -1,0 +1,209 @@
+// The whole window as the replay drives it: the Find and Compare pages
+// reached by the same verbs as the catalogue, their dumps, the verbs without
+// a control, the own gearboxes of a data folder, and the runner's errors.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "../temp_folder.h"
+#include "compare/store.h"
+#include "script/run.h"
+
+namespace drivolan {
+namespace {
+
+using nlohmann::json;
+
+struct Replayed {
+    std::vector<json> lines; // dumps and errors, in order
+    std::string failure;     // the script error, if any
+};
+
+Replayed replay(const std::string &script, const std::filesystem::path &dataFolder = {}) {
+    Replayed run;
+    Window window(dataFolder);
+    window.catalogue.DecimalSeparator = '.';
+    const ScriptOutput output{[&run](const std::string &line, std::uint64_t) {
+        run.lines.push_back(json::parse(line));
+        return true;
+    }};
+    try {
+        if (StartWindow(window, output)) {
+            std::istringstream in(script);
+            ScriptReader reader(in);
+            RunScript(window, reader, output);
+        }
+    } catch (const ScriptError &e) {
+        run.failure = e.message();
+    }
+    return run;
+}
+
+// A script and what its last output line holds at some JSON pointers.
+struct Case {
+    const char *name;
+    const char *script;
+    std::vector<std::pair<const char *, json>> want;
+};
+
+void PrintTo(const Case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class WindowReplay : public testing::TestWithParam<Case> {};
+
+TEST_P(WindowReplay, LastLineHolds) {
+    const Case &c = GetParam();
+    const Replayed run = replay(c.script);
+    ASSERT_EQ(run.failure, "");
+    ASSERT_FALSE(run.lines.empty());
+    for (const auto &[pointer, want] : c.want)
+        EXPECT_EQ(run.lines.back()[json::json_pointer(pointer)], want) << pointer;
+}
+
+// clang-format off
+const Case kCases[] = {
+    {"LookupPacked", "type Find_Index jb3010\ndump find\n",
+     {{"/Find_Results/rows/0/0", "JB3 010"}, {"/Find_Results/current", 0},
+      {"/Find_Status", "2 gearboxes match."}, {"/Find_Results/rows/1/0", "JB3 010"}}},
+    {"LookupHyphenated", "type Find_Index JB3-010\ndump find\n",
+     {{"/Find_Results/rows/0/0", "JB3 010"}, {"/Find_Index/error", ""}}},
+    {"LookupFollowsTyreAndUnit",
+     "pick Width 205\nselect RadioGroup_km_h_m_s 2\ndump find\n",
+     {{"/Find_Tyre/text", "205/50 R15"}, {"/Find_Unit/text", "mph"}}},
+    {"OwnTyreStaysAfterTyreAChanges",
+     "type Find_Tyre \"185/60 R14\"\npick Width 205\ndump find\n",
+     {{"/Find_Tyre/text", "185/60 R14"}}},
+    {"ListsPickedByTheirItems",
+     "pick Find_Gears 6\npick Find_Speed_Source speedometer\nclick Find_Tyre_Wear\ndump find\n",
+     {{"/Find_Gears/text", "6"}, {"/Find_Speed_Source/text", "speedometer"},
+      {"/Find_Tyre_Wear", true}}},
+    {"RatioSearch", "type Find_Ratio_5 31/39\ntype Find_Tolerance 0.5\ndump find\n",
+     {{"/Find_Ratio_5/error", ""}, {"/Find_Tolerance/error", ""}}},
+    {"BadFigureMarksItsField", "type Find_Ratio_1 abc\ndump find\n",
+     {{"/Find_Ratio_1/text", "abc"}}},
+    {"FindToCompare",
+     "type Find_Index jb3010\nadd-compare Find_Results 0\ntype Find_Index \"JB1 023\"\n"
+     "add-compare Find_Results 0\ndump compare\n",
+     {{"/List_Compare/items", json({"JB3 010", "JB1 023"})},
+      {"/Chart_Gear/rows/1/index", "JB1 023"}}},
+    {"UpDownRemoveClear",
+     "add-compare G 2\nadd-compare G 3\nadd-compare G 4\nselect List_Compare 2\n"
+     "click Button_Compare_Up\nclick Button_Compare_Up\nclick Button_Compare_Remove\n"
+     "dump compare\n",
+     {{"/List_Compare/current", 0}, {"/List_Compare/items/0", "JB0 017"},
+      {"/List_Compare/items/1", "JB0 019"}}},
+    {"ClearEmptiesTheSet", "add-compare G 2\nclick Button_Compare_Clear\ndump compare\n",
+     {{"/List_Compare/items", json::array()}, {"/List_Compare/current", -1}}},
+    {"FirstShowTakesTheChosenRow",
+     "select G 5\npage PageControl2 TabSheet_Gear_Chart\ndump compare\n",
+     {{"/List_Compare/items", json({"JB0 035"})}}},
+    {"FirstShowTakesTheFirstRow", "page PageControl2 TabSheet_Gear_Chart\ndump compare\n",
+     {{"/List_Compare/items", json({"JB0 017"})}}},
+    {"RoadSpeedsAtMostSixUpTo500",
+     "add-compare G 2\ntype Edit_Road_Speeds \"60 x 501 0 80 90 100 110 120 130\"\ndump compare\n",
+     {{"/Table_Drive_Figures/headers/6", "rpm at 60 km/h"},
+      {"/Table_Drive_Figures/headers/11", "rpm at 120 km/h"},
+      {"/Table_Drive_Figures/headers/12", "Step to next"}}},
+    {"RoadSpeedsInMph",
+     "add-compare G 2\nselect RadioGroup_km_h_m_s 2\ndump compare\n",
+     {{"/Table_Drive_Figures/headers/6", "rpm at 30 mph"}}},
+    {"ToleranceToOneDecimalWithin50",
+     "type Spin_Tolerance 72\ndump compare\n", {{"/Spin_Tolerance", 50.0}}},
+    {"ToleranceRounded", "type Spin_Tolerance 2.46\ndump compare\n", {{"/Spin_Tolerance", 2.5}}},
+    {"FullLines", "click CheckBox_Full_Lines\ndump compare\n", {{"/CheckBox_Full_Lines", true}}},
+    {"NinthRefused",
+     "add-compare G 2\nadd-compare G 3\nadd-compare G 4\nadd-compare G 5\nadd-compare G 6\n"
+     "add-compare G 7\nadd-compare G 8\nadd-compare G 9\nadd-compare G 10\n",
+     {{"/error", "The comparison holds up to eight gearboxes; not added: JB1 027"}}},
+    {"AddedTwiceIsLeftAlone", "add-compare G 2\nadd-compare G 2\ndump compare\n",
+     {{"/List_Compare/items", json({"JB0 017"})}}},
+    {"OpenFoundLoadsItsTable",
+     "type Find_Index \"JB1 023\"\nopen-found 0\ndump\n",
+     {{"/ComboBox_Models/text", "JB1 - 5 Gears"}, {"/focus", "ComboBox_Models"}}},
+    {"CatalogueFailureIsAnErrorLine", "type Width x\n",
+     {{"/error", "'x' is not a valid floating point value."}}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Pages, WindowReplay, testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Actions the window cannot perform end the script, naming the line.
+TEST(WindowReplayRefuses, WhatNoPageOffers) {
+    EXPECT_EQ(replay("type Find_Nothing x\n").failure,
+              "line 1: 'Find_Nothing' is not an editable combo box");
+    EXPECT_EQ(replay("pick Find_Gears 7\n").failure,
+              "line 1: 'Find_Gears' does not list the item '7'");
+    EXPECT_EQ(replay("open-found 0\n").failure, "line 1: 'Find_Results' has no item 0");
+    EXPECT_EQ(replay("add-compare G 1\n").failure, "line 1: 'G' has no row 1");
+    EXPECT_EQ(replay("\nselect List_Compare 0\n").failure, "line 2: 'List_Compare' has no item 0");
+    EXPECT_EQ(replay("type Spin_Tolerance -1\n").failure,
+              "line 1: '-1' is not a tolerance in per cent");
+    EXPECT_EQ(replay("pick ComboBox_Own_Gearboxes x\n").failure,
+              "line 1: 'ComboBox_Own_Gearboxes' does not list the item 'x'");
+    EXPECT_EQ(replay("dump catalogue\n").failure,
+              "line 1: 'dump' takes no argument, or 'find' or 'compare'");
+}
+
+// The pages beside the catalogue leave the catalogue's dump as it was, but
+// for the focus that moved to them.
+TEST(WindowReplayPages, LeaveTheCatalogueAlone) {
+    const Replayed run = replay("dump\npage PageControl1 TabSheet_Find_Gearbox\n"
+                                "type Find_Index jb3\nadd-compare Find_Results 1\n"
+                                "type Edit_Road_Speeds 70\nfocus PageControl1\n"
+                                "page PageControl1 TabSheet_Gearboxes\ndump\n");
+    ASSERT_EQ(run.failure, "");
+    ASSERT_EQ(run.lines.size(), 2U);
+    EXPECT_EQ(run.lines[0], run.lines[1]);
+}
+
+// Own gearboxes in a data folder: chosen, added, deleted from the file.
+TEST(WindowReplayOwn, ChosenAddedAndDeleted) {
+    TempFolder folder;
+    {
+        GearboxStore store(folder.path());
+        store.load();
+        store.add(Gearbox{.name = "mine", .gears = {"3.5", "2", "1.3"}, .finalDrive = "4"});
+        store.add(Gearbox{.name = "other", .gears = {"3.2", "1.8"}, .finalDrive = "4.2"});
+    }
+    const Replayed run = replay("dump compare\npick ComboBox_Own_Gearboxes other\n"
+                                "click Button_Own_Add\nadd-compare G 2\ndump compare\n"
+                                "click Button_Own_Delete\ndump compare\n",
+                                folder.path());
+    ASSERT_EQ(run.failure, "");
+    ASSERT_EQ(run.lines.size(), 3U);
+    EXPECT_EQ(run.lines[0]["ComboBox_Own_Gearboxes"],
+              json({{"text", "mine"}, {"items", {"mine", "other"}}}));
+    EXPECT_EQ(run.lines[1]["List_Compare"]["items"], json({"other  (yours)", "JB0 017"}));
+    EXPECT_EQ(run.lines[1]["Chart_Gear"]["rows"][0]["index"], "other");
+    EXPECT_EQ(run.lines[2]["ComboBox_Own_Gearboxes"],
+              json({{"text", "mine"}, {"items", {"mine"}}}));
+    EXPECT_EQ(run.lines[2]["Label_Compare_Missing"], "Not found (no longer in your file): other");
+    GearboxStore after(folder.path());
+    after.load();
+    ASSERT_EQ(after.gearboxes().size(), 1U);
+    EXPECT_EQ(after.gearboxes()[0].name, "mine");
+}
+
+// An unreadable file stays as it is until a new one is started.
+TEST(WindowReplayOwn, UnreadableFileKeptAside) {
+    TempFolder folder;
+    const std::string broken = "{\"format\": \"drivolan gearboxes\", \"gear";
+    TempFolder::write(folder.path() / "gearboxes.json", broken);
+    const Replayed run =
+        replay("dump compare\nclick Button_Store_New_File\ndump compare\n", folder.path());
+    ASSERT_EQ(run.failure, "");
+    ASSERT_EQ(run.lines.size(), 2U);
+    EXPECT_EQ(run.lines[0]["Button_Store_New_File"], true);
+    EXPECT_NE(run.lines[0]["Label_Store_Problem"].get<std::string>().find("not valid JSON"),
+              std::string::npos);
+    EXPECT_EQ(run.lines[1]["Button_Store_New_File"], false);
+    EXPECT_NE(run.lines[1]["Label_Store_Problem"].get<std::string>().find("kept as"),
+              std::string::npos);
+    EXPECT_EQ(TempFolder::read(folder.path() / "gearboxes.json.unreadable-1"), broken);
+}
+
+} // namespace
+} // namespace drivolan

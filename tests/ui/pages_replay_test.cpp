@@ -1,0 +1,116 @@
+// The Find and Compare pages driven through their widgets end in the state
+// that the replay of the same gestures gives, and the widgets show what the
+// dumps of that state say.
+#include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QTableView>
+#include <QTableWidget>
+
+#include <sstream>
+
+#include "core/chart.h"
+#include "script/dump.h"
+#include "script/page_dump.h"
+#include "script/run.h"
+#include "window_fixture.h"
+
+namespace drivolan::ui {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+class PagesReplay : public WindowTest {
+protected:
+    // The script performed on a window of its own, on the same data folder:
+    // the dumps of its three pages.
+    std::array<json, 3> replayed(const std::string &script) {
+        Window other(window.window().compare.store()->folder());
+        other.catalogue.DecimalSeparator = '.';
+        const ScriptOutput output{[](const std::string &, std::uint64_t) { return true; }};
+        EXPECT_TRUE(StartWindow(other, output));
+        std::istringstream in(script);
+        ScriptReader reader(in);
+        RunScript(other, reader, output);
+        return {Dump(other.catalogue), DumpFind(other), DumpCompare(other)};
+    }
+};
+
+TEST_F(PagesReplay, WidgetsAndReplayAgree) {
+    // Find: an index typed key by key, its result opened with Enter.
+    clickTab("PageControl1", 1);
+    auto *index = find<QLineEdit>("Find_Index");
+    index->setFocus();
+    QTest::keyClicks(index, "jb3-010");
+    auto *results = find<QTableView>("Find_Results");
+    ASSERT_GT(results->model()->rowCount(), 0);
+    results->setFocus();
+    QTest::keyClick(results, Qt::Key_Return);
+    ASSERT_EQ(window.form().PageControl1, "TabSheet_Gearboxes");
+    // The grid's row of the result and the next one, added with Ctrl+D.
+    auto *grid = find<QAbstractItemView>("G");
+    const int row = grid->currentIndex().row();
+    ASSERT_GE(row, 2);
+    grid->selectionModel()->select(grid->model()->index(row + 1, 1),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid->findChild<QAction *>("Action_Add_To_Comparison")->trigger();
+    // Compare: the second moved up, road speeds typed, the tolerance a step
+    // up, full lines.
+    clickTab("PageControl2", 2);
+    auto *list = find<QListWidget>("List_Compare");
+    ASSERT_EQ(list->count(), 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    QTest::mouseClick(find("Button_Compare_Up"), Qt::LeftButton);
+    auto *speeds = find<QLineEdit>("Edit_Road_Speeds");
+    speeds->setFocus();
+    QTest::keyClicks(speeds, "60 100 700");
+    QTest::keyClick(speeds, Qt::Key_Return);
+    auto *tolerance = find<QDoubleSpinBox>("Spin_Tolerance");
+    tolerance->setFocus();
+    QTest::keyClick(tolerance, Qt::Key_Up);
+    QTest::mouseClick(find("CheckBox_Full_Lines"), Qt::LeftButton);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+
+    const std::array<json, 3> want = replayed("page PageControl1 TabSheet_Find_Gearbox\n"
+                                              "type Find_Index jb3-010\n"
+                                              "open-found 0\n"
+                                              "add-compare G " +
+                                              std::to_string(row) +
+                                              "\n"
+                                              "add-compare G " +
+                                              std::to_string(row + 1) +
+                                              "\n"
+                                              "page PageControl2 TabSheet_Gear_Chart\n"
+                                              "select List_Compare 1\n"
+                                              "click Button_Compare_Up\n"
+                                              "type Edit_Road_Speeds \"60 100 700\"\n"
+                                              "type Spin_Tolerance 3.5\n"
+                                              "click CheckBox_Full_Lines\n");
+    const json compare = DumpCompare(window.window());
+    EXPECT_EQ(DumpLine(DumpFind(window.window())), DumpLine(want[1]));
+    EXPECT_EQ(DumpLine(compare), DumpLine(want[2]));
+    EXPECT_EQ(DumpLine(Dump(window.form())), DumpLine(want[0]));
+
+    // The widgets show the dumps.
+    ASSERT_EQ(static_cast<std::size_t>(list->count()), compare["List_Compare"]["items"].size());
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_EQ(list->item(i)->text().toStdString(), compare["List_Compare"]["items"][i]);
+    EXPECT_EQ(list->currentRow(), compare["List_Compare"]["current"]);
+    auto *figures = find<QTableWidget>("Table_Drive_Figures");
+    const json &table = compare["Table_Drive_Figures"];
+    ASSERT_EQ(static_cast<std::size_t>(figures->rowCount()), table["rows"].size());
+    for (int c = 0; c < figures->columnCount(); ++c)
+        EXPECT_EQ(figures->horizontalHeaderItem(c)->text().toStdString(), table["headers"][c]);
+    for (int r = 0; r < figures->rowCount(); ++r)
+        for (int c = 0; c < figures->columnCount(); ++c)
+            EXPECT_EQ(figures->item(r, c)->text().toStdString(), table["rows"][r][c]);
+    EXPECT_TRUE(find<QCheckBox>("CheckBox_Full_Lines")->isChecked());
+    EXPECT_EQ(tolerance->value(), 3.5);
+    EXPECT_EQ(speeds->text(), "60 100 700");
+}
+
+} // namespace
+} // namespace drivolan::ui
