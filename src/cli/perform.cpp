@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "compare/store.h"
 #include "find/search.h"
+#include "perform/gearbox.h"
 #include "perform/rank.h"
 #include "script/dump.h"
 #include "script/grid_csv.h"
@@ -123,32 +124,6 @@ Model makeModel(const PerformOptions &o, std::string &tyreText) {
     return Model(std::move(engine), std::move(car));
 }
 
-double ratioValue(const std::string &text) {
-    if (!IsRatioText(text))
-        throw InputError("'" + text +
-                         "' is not a ratio above zero (a number such as 3.545 or "
-                         "tooth counts such as 39/11)");
-    return static_cast<double>(RatioValue(text));
-}
-
-GearSet fromOwn(const Gearbox &box) {
-    GearSet set;
-    set.name = box.name;
-    for (const std::string &ratio : box.gears)
-        if (!ratio.empty())
-            set.ratios.push_back(ratioValue(ratio));
-    set.finalDrive = ratioValue(box.finalDrive);
-    return set;
-}
-
-Candidate ownCandidate(const Gearbox &box) {
-    Candidate c;
-    c.box = fromOwn(box);
-    c.own = true;
-    c.family = NormalKey(box.base).substr(0, 3);
-    return c;
-}
-
 // The gearbox of the --ratios and --final options.
 Candidate typedCandidate(const PerformOptions &o) {
     Candidate c;
@@ -158,7 +133,7 @@ Candidate typedCandidate(const PerformOptions &o) {
         const std::size_t comma = std::min(o.ratios.find(',', start), o.ratios.size());
         const std::string item = o.ratios.substr(start, comma - start);
         try {
-            c.box.ratios.push_back(ratioValue(item));
+            c.box.ratios.push_back(RatioOf(item));
         } catch (const InputError &e) {
             throw InputError("--ratios: gear " + std::to_string(c.box.ratios.size() + 1) + ": " +
                              e.message());
@@ -168,7 +143,7 @@ Candidate typedCandidate(const PerformOptions &o) {
     if (o.finalDrive.empty())
         throw InputError("--ratios needs the final drive: --final RATIO");
     try {
-        c.box.finalDrive = ratioValue(o.finalDrive);
+        c.box.finalDrive = RatioOf(o.finalDrive);
     } catch (const InputError &e) {
         throw InputError("--final: " + e.message());
     }
@@ -659,7 +634,7 @@ int RunPerform(const PerformOptions &o, std::ostream &out, std::ostream &err) {
                 store->load();
             }
             if (const Gearbox *own = store->find(name)) {
-                boxes.push_back(ownCandidate(*own));
+                boxes.push_back(OwnCandidate(*own));
                 continue;
             }
             std::string message = "'" + name +
@@ -735,7 +710,7 @@ int RunRank(const PerformOptions &o, std::ostream &out, std::ostream &err) {
         std::vector<Candidate> own;
         for (const Gearbox &box : store ? store->gearboxes() : none) {
             try {
-                own.push_back(ownCandidate(box));
+                own.push_back(OwnCandidate(box));
             } catch (const InputError &e) {
                 err << "drivolan-cli rank: your gearbox '" << box.name
                     << "' is left out: " << e.message() << '\n';
