@@ -426,6 +426,7 @@ bool PerformSession::RankFinished(std::uint64_t id, std::vector<Ranked> rows) {
     if (id != lastRequest_ || rankState_ != RankState::kRunning)
         return false;
     ranked_ = std::move(rows);
+    rankedId_ = id;
     rankState_ = RankState::kDone;
     std::size_t taken = 0;
     for (const Ranked &r : ranked_)

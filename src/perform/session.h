@@ -174,6 +174,8 @@ public:
     // The figure the last ranking was ordered by.
     Figure rankedBy() const { return rankedBy_; }
     const std::vector<Ranked> &ranked() const { return ranked_; }
+    // The number of the request whose result is shown; 0 before the first.
+    std::uint64_t rankedId() const { return rankedId_; }
     // One line on the ranking: running, how many, stale, failed.
     const std::string &rankStatus() const { return rankStatus_; }
 
@@ -209,7 +211,7 @@ private:
     std::vector<Gearbox> boxes_, own_;
     std::vector<BoxFigures> figures_;
 
-    std::uint64_t lastRequest_ = 0;
+    std::uint64_t lastRequest_ = 0, rankedId_ = 0;
     RankState rankState_ = RankState::kNone;
     Figure rankedBy_ = Figure::k0to100;
     std::vector<Ranked> ranked_;

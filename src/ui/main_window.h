@@ -53,6 +53,7 @@ class FindPage;
 class GridModel;
 class GridView;
 class PanelLabel;
+class PerformPage;
 class PictureView;
 
 class MainWindow : public QWidget {
@@ -78,6 +79,8 @@ public:
 
     // The comparison page.
     ComparePage *comparePage() const { return comparePage_; }
+    // The page "Performance" beside it.
+    PerformPage *performPage() const { return performPage_; }
     // The gearboxes of the grid's selected rows (else the current row), by
     // index key, group and table.
     std::vector<SetItem> selectedGridItems() const;
@@ -104,6 +107,7 @@ private:
     QWidget *buildGearRatiosPage();
     QWidget *buildLubricantsPage();
     QWidget *buildGearChartPage();
+    QWidget *buildPerformPage();
     struct ComboPlace {
         Combo combo;
         QRect rect;
@@ -165,6 +169,7 @@ private:
     GridModel *gridModel_ = nullptr;
     GridView *grid_ = nullptr;
     ComparePage *comparePage_ = nullptr;
+    PerformPage *performPage_ = nullptr;
     std::filesystem::path dataFolder_;
     // The gearboxes of the rows the user last selected in the grid.
     std::vector<SetItem> chosen_;
