@@ -177,16 +177,16 @@ std::optional<double> PerformSession::number(Field f, double min, bool above,
     try {
         const double x = ReadDecimal(text, std::string(Info(f).label));
         if (above ? !(x > min) : !(x >= min)) {
-            error = std::string(Info(f).label) + " must be " + (above ? "above " : "at least ") +
+            error = std::string("must be ") + (above ? "above " : "at least ") +
                     DecimalText(min, min == 0 ? 0 : 1);
             return std::nullopt;
         }
         if (max && x > *max) {
-            error = std::string(Info(f).label) + " must be at most " + DecimalText(*max, 0);
+            error = "must be at most " + DecimalText(*max, 0);
             return std::nullopt;
         }
         return x;
-    } catch (const InputError &e) {
+    } catch (const InputError &) {
         error = "'" + text + "' is not a number (write it with a full stop)";
     }
     return std::nullopt;

@@ -251,7 +251,7 @@ PerformPage::PerformPage(const std::filesystem::path &dataFolder, QWidget *paren
     inputs->setWidget(buildInputs());
     inputs->setWidgetResizable(true);
     inputs->setFrameShape(QFrame::NoFrame);
-    inputs->setFixedWidth(inputs->widget()->sizeHint().width() + 18);
+    inputs->setFixedWidth(std::min(inputs->widget()->sizeHint().width(), 380) + 18);
     layout->addWidget(inputs);
 
     auto *split = new QSplitter(Qt::Vertical);
@@ -266,9 +266,9 @@ PerformPage::PerformPage(const std::filesystem::path &dataFolder, QWidget *paren
     figuresView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     split->addWidget(figuresView_);
     split->addWidget(buildRanking());
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
-    split->setStretchFactor(2, 3);
+    split->setSizes({400, 230, 300});
+    for (QTableView *view : {figuresView_, rankView_})
+        view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     layout->addWidget(split, 1);
     refresh();
 }

@@ -88,10 +88,7 @@ TEST_P(BadField, IsAMessageOnTheFieldAndNoFigure) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadField,
     testing::ValuesIn(std::vector<FieldCase>{
-        {"NegativeMass",
-         {{Field::Mass, "-5"}},
-         Field::Mass,
-         "Mass with driver (kg) must be above 0"},
+        {"NegativeMass", {{Field::Mass, "-5"}}, Field::Mass, "must be above 0"},
         {"MassNotANumber",
          {{Field::Mass, "1,000"}},
          Field::Mass,
@@ -127,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"EfficiencyAboveOne",
          {{Field::Efficiency, "1.5"}},
          Field::Efficiency,
-         "Driveline efficiency must be at most 1"},
+         "must be at most 1"},
         {"GripWithoutShare",
          {{Field::Grip, "1.0"}},
          Field::DrivenShare,

@@ -123,7 +123,7 @@ TEST_P(PerformBadField, IsAMessageOnTheField) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PerformBadField,
     testing::ValuesIn(std::vector<BadCase>{
-        {"NegativeMass", Field::Mass, "-5", "Mass with driver (kg) must be above 0"},
+        {"NegativeMass", Field::Mass, "-5", "must be above 0"},
         {"TorqueAndPeaks", Field::Torque, "1000:100,3000:140",
          "give the torque points or the peaks below, not both"},
         {"RedlineBelowIdle", Field::Redline, "500",
