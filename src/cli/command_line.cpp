@@ -98,6 +98,7 @@ public:
             return "Usage: " + name + " [OPTIONS] COMMAND [ARGS]...\n";
         return CLI::Formatter::make_usage(app, std::move(name));
     }
+};
 
 void addCommands(CLI::App &app, Commands &c) {
     app.formatter(std::make_shared<UsageFormatter>());
