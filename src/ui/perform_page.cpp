@@ -402,6 +402,8 @@ QWidget *PerformPage::buildInputs() {
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("Label_Performance_Status"));
     status_->setWordWrap(true);
+    // Room for the longest message, so that the fields do not move with it.
+    status_->setMinimumHeight(status_->fontMetrics().height() * 4);
     column->addWidget(status_);
     column->addStretch(1);
     return box;
@@ -431,6 +433,11 @@ QWidget *PerformPage::buildRanking() {
     QLineEdit *gears = field(Field::RankGears);
     gears->setMaximumWidth(40);
     bar->addWidget(gears);
+    bar->addStretch(1);
+    column->addLayout(bar);
+    // The buttons on a line of their own, so that the page lets the window
+    // keep its own size.
+    bar = new QHBoxLayout;
     rankButton_ = new QPushButton(QStringLiteral("Rank the catalogue"));
     rankButton_->setObjectName(QStringLiteral("Button_Rank"));
     connect(rankButton_, &QPushButton::clicked, this, &PerformPage::rank);
@@ -448,6 +455,7 @@ QWidget *PerformPage::buildRanking() {
     rankStatus_ = new QLabel;
     rankStatus_->setObjectName(QStringLiteral("Label_Rank_Status"));
     rankStatus_->setWordWrap(true);
+    rankStatus_->setMinimumHeight(rankStatus_->fontMetrics().height() * 2);
     column->addWidget(rankStatus_);
     rankModel_ = new TextTableModel(this);
     rankSorted_ = new QSortFilterProxyModel(this);
