@@ -11,7 +11,7 @@ namespace drivolan::perform {
 namespace {
 
 Gearbox catalogue(const char *key) {
-    return *FindCatalogueGearbox(BuiltInTables(), key);
+    return *FindCatalogueGearbox(BuiltInCatalogue(), key);
 }
 
 // A 1.4 l engine of 55 kW in a 1000 kg car.
