@@ -85,6 +85,9 @@ struct Commands {
     PerformOptions performOptions;
     CLI::App *tyres = nullptr;
     TyresOptions tyresOptions;
+    CLI::App *engine = nullptr;
+    CLI::App *car = nullptr;
+    ProfileOptions engineOptions, carOptions;
 };
 
 // The usage line of the program itself names the command word, which the
@@ -174,6 +177,8 @@ void addCommands(CLI::App &app, Commands &c) {
         ->add_option("--decimal-separator", c.tyresOptions.separatorText,
                      "Default: the user's locale")
         ->check(checkSeparator);
+    c.engine = AddProfileCommand(app, false, c.engineOptions);
+    c.car = AddProfileCommand(app, true, c.carOptions);
 }
 
 // Names the word that is no command and lists the commands.
@@ -276,6 +281,10 @@ int RunCommandLine(int argc, char **argv, std::ostream &out, std::ostream &err) 
         c.tyresOptions.separator = separatorFrom(c.tyresOptions.separatorText, localeSeparator);
         return RunTyres(c.tyresOptions, out, err);
     }
+    if (app.got_subcommand(c.engine))
+        return RunProfile(false, c.engineOptions, out, err);
+    if (app.got_subcommand(c.car))
+        return RunProfile(true, c.carOptions, out, err);
     if (app.got_subcommand(c.find)) {
         c.findOptions.separator = separatorFrom(c.findSeparator, localeSeparator);
         return RunFind(c.findOptions, out, err);

@@ -12,7 +12,10 @@
 #include "cli/commands.h"
 #include "compare/store.h"
 #include "find/search.h"
+#include "perform/gearbox.h"
 #include "perform/rank.h"
+#include "perform/session.h"
+#include "perform/store.h"
 #include "script/dump.h"
 #include "script/grid_csv.h"
 
@@ -52,7 +55,86 @@ std::pair<double, double> readPeak(const std::string &option, const std::string 
     return {readNumber(option, text.substr(0, at)), readNumber(option, text.substr(at + 1))};
 }
 
-Model makeModel(const PerformOptions &o, std::string &tyreText) {
+// The keys of the engines' and cars' files and the options that fill them.
+struct ProfileOption {
+    std::string_view key;
+    std::string PerformOptions::*option;
+};
+const std::vector<ProfileOption> &engineOptions() {
+    static const std::vector<ProfileOption> options{
+        {"torque", &PerformOptions::torque},
+        {"idle", &PerformOptions::idle},
+        {"redline", &PerformOptions::redline},
+        {"launch_rpm", &PerformOptions::launchRpm},
+        {"engine_inertia", &PerformOptions::engineInertia}};
+    return options;
+}
+const std::vector<ProfileOption> &carOptions() {
+    static const std::vector<ProfileOption> options{
+        {"mass", &PerformOptions::mass},
+        {"cd", &PerformOptions::cd},
+        {"area", &PerformOptions::area},
+        {"cda", &PerformOptions::cda},
+        {"crr", &PerformOptions::crr},
+        {"efficiency", &PerformOptions::efficiency},
+        {"rho", &PerformOptions::rho},
+        {"wheel_inertia", &PerformOptions::wheelInertia},
+        {"shift_time", &PerformOptions::shiftTime},
+        {"grip", &PerformOptions::grip},
+        {"driven_share", &PerformOptions::drivenShare},
+        {"tyre", &PerformOptions::tyre}};
+    return options;
+}
+
+// A saved engine or car of the data folder; throws InputError.
+Profile savedProfile(ProfileKind kind, const std::string &name, const std::string &dataDir) {
+    const std::string option = kind == ProfileKind::kEngine ? "--engine" : "--car";
+    std::optional<ProfileStore> store;
+    try {
+        store.emplace(DataFolder(dataDir), kind);
+    } catch (const StoreError &e) {
+        throw InputError(option + ": " + e.message());
+    }
+    store->load();
+    if (store->locked())
+        throw InputError(option + ": " + store->problem());
+    const Profile *p = store->find(name);
+    if (!p)
+        throw InputError(option + ": there is no saved " + std::string(KindName(kind)) +
+                         " named \"" + name + "\" (see drivolan-cli " +
+                         std::string(KindName(kind)) + " list)");
+    return *p;
+}
+
+// The options with a saved engine and car filled in where the command line
+// gives nothing; a curve given on the command line replaces the saved one,
+// and so does a drag.
+PerformOptions withSaved(PerformOptions o) {
+    if (!o.engine.empty()) {
+        const Profile p = savedProfile(ProfileKind::kEngine, o.engine, o.dataDir);
+        const bool curveGiven = !o.torque.empty() || !o.power.empty() || !o.peakTorque.empty();
+        for (const ProfileOption &f : engineOptions())
+            if ((o.*f.option).empty() && !(curveGiven && f.key == "torque"))
+                o.*f.option = p.value(f.key);
+        if (!curveGiven && !p.value("power_kw").empty())
+            o.power = p.value("power_kw") + "@" + p.value("power_rpm");
+        if (!curveGiven && !p.value("peak_torque_nm").empty())
+            o.peakTorque = p.value("peak_torque_nm") + "@" + p.value("peak_torque_rpm");
+    }
+    if (!o.car.empty()) {
+        const Profile p = savedProfile(ProfileKind::kCar, o.car, o.dataDir);
+        const bool dragGiven = !o.cda.empty() || !o.cd.empty() || !o.area.empty();
+        for (const ProfileOption &f : carOptions()) {
+            const bool drag = f.key == "cd" || f.key == "area" || f.key == "cda";
+            if ((o.*f.option).empty() && !(dragGiven && drag))
+                o.*f.option = p.value(f.key);
+        }
+    }
+    return o;
+}
+
+Model makeModel(const PerformOptions &given, std::string &tyreText) {
+    const PerformOptions o = withSaved(given);
     Engine engine;
     const bool peaks = !o.power.empty() || !o.peakTorque.empty();
     if (!o.torque.empty() && peaks)
@@ -110,43 +192,18 @@ Model makeModel(const PerformOptions &o, std::string &tyreText) {
     car.drivenShare = optionalNumber("--driven-share", o.drivenShare);
     if (car.grip.has_value() != car.drivenShare.has_value())
         throw InputError("--grip MU and --driven-share F go together");
+    const std::string tyreGiven = o.tyre.empty() ? std::string(kDefaultPerformTyre) : o.tyre;
     TyreSize size;
     try {
-        size = ReadTyreSize(o.tyre);
+        size = ReadTyreSize(tyreGiven);
     } catch (const GrammarError &) {
-        throw InputError("--tyre: '" + o.tyre +
+        throw InputError("--tyre: '" + tyreGiven +
                          "' is not a tyre size W/P R, such as 195/50R15 or 195/50/15");
     }
     const std::string &width = size.width, &profile = size.profile, &wheel = size.wheel;
     tyreText = width + "/" + profile + " R" + wheel;
     car.rollingCircumference = TyreCircumference(width, profile, wheel);
     return Model(std::move(engine), std::move(car));
-}
-
-double ratioValue(const std::string &text) {
-    if (!IsRatioText(text))
-        throw InputError("'" + text +
-                         "' is not a ratio above zero (a number such as 3.545 or "
-                         "tooth counts such as 39/11)");
-    return static_cast<double>(RatioValue(text));
-}
-
-GearSet fromOwn(const Gearbox &box) {
-    GearSet set;
-    set.name = box.name;
-    for (const std::string &ratio : box.gears)
-        if (!ratio.empty())
-            set.ratios.push_back(ratioValue(ratio));
-    set.finalDrive = ratioValue(box.finalDrive);
-    return set;
-}
-
-Candidate ownCandidate(const Gearbox &box) {
-    Candidate c;
-    c.box = fromOwn(box);
-    c.own = true;
-    c.family = NormalKey(box.base).substr(0, 3);
-    return c;
 }
 
 // The gearbox of the --ratios and --final options.
@@ -158,7 +215,7 @@ Candidate typedCandidate(const PerformOptions &o) {
         const std::size_t comma = std::min(o.ratios.find(',', start), o.ratios.size());
         const std::string item = o.ratios.substr(start, comma - start);
         try {
-            c.box.ratios.push_back(ratioValue(item));
+            c.box.ratios.push_back(RatioOf(item));
         } catch (const InputError &e) {
             throw InputError("--ratios: gear " + std::to_string(c.box.ratios.size() + 1) + ": " +
                              e.message());
@@ -168,7 +225,7 @@ Candidate typedCandidate(const PerformOptions &o) {
     if (o.finalDrive.empty())
         throw InputError("--ratios needs the final drive: --final RATIO");
     try {
-        c.box.finalDrive = ratioValue(o.finalDrive);
+        c.box.finalDrive = RatioOf(o.finalDrive);
     } catch (const InputError &e) {
         throw InputError("--final: " + e.message());
     }
@@ -582,14 +639,17 @@ void addModelOptions(CLI::App &cmd, PerformOptions &o) {
     add("--shift-time", o.shiftTime, "Time of a shift without wheel force, s (0.3)");
     add("--grip", o.grip, "Tyre grip coefficient for a traction cap, with --driven-share");
     add("--driven-share", o.drivenShare, "Share of the weight on the driven axle, with --grip");
-    cmd.add_option("--tyre", o.tyre, "Tyre W/P R")->capture_default_str()->group("Engine and car");
+    cmd.add_option("--tyre", o.tyre, "Tyre W/P R (195/50R15)")->group("Engine and car");
+    add("--engine", o.engine, "A saved engine (drivolan-cli engine list); options given win");
+    add("--car", o.car, "A saved car (drivolan-cli car list); options given win");
     cmd.add_option("--speed", o.speed, "km/h or mph")
         ->check(CLI::IsMember({"km/h", "mph"}))
         ->capture_default_str();
     cmd.add_option("--format", o.format, "text, csv or json")
         ->check(CLI::IsMember({"text", "csv", "json"}))
         ->capture_default_str();
-    cmd.add_option("--data-dir", o.dataDir, "The folder of your gearboxes' file");
+    cmd.add_option("--data-dir", o.dataDir,
+                   "The folder of your gearboxes', engines' and cars' files");
 }
 
 } // namespace
@@ -659,7 +719,7 @@ int RunPerform(const PerformOptions &o, std::ostream &out, std::ostream &err) {
                 store->load();
             }
             if (const Gearbox *own = store->find(name)) {
-                boxes.push_back(ownCandidate(*own));
+                boxes.push_back(OwnCandidate(*own));
                 continue;
             }
             std::string message = "'" + name +
@@ -735,7 +795,7 @@ int RunRank(const PerformOptions &o, std::ostream &out, std::ostream &err) {
         std::vector<Candidate> own;
         for (const Gearbox &box : store ? store->gearboxes() : none) {
             try {
-                own.push_back(ownCandidate(box));
+                own.push_back(OwnCandidate(box));
             } catch (const InputError &e) {
                 err << "drivolan-cli rank: your gearbox '" << box.name
                     << "' is left out: " << e.message() << '\n';
@@ -757,6 +817,150 @@ int RunRank(const PerformOptions &o, std::ostream &out, std::ostream &err) {
             writeRankText(model, tyre, ranked, total, info, unit, out);
     } catch (const InputError &e) {
         return failed("rank", e.message(), err);
+    }
+    return 0;
+}
+
+CLI::App *AddProfileCommand(CLI::App &app, bool car, ProfileOptions &o) {
+    const std::string noun = car ? "car" : "engine";
+    CLI::App *command =
+        app.add_subcommand(noun, car ? "Manage your saved cars (mass, drag, tyre, ...)"
+                                     : "Manage your saved engines (torque curve or peaks, speeds)");
+    command->require_subcommand(1);
+    const auto dataDir = [&o](CLI::App *sub) {
+        sub->add_option("--data-dir", o.values.dataDir, "The folder of your files");
+        sub->callback([sub, &o] { o.action = sub->get_name(); });
+    };
+    dataDir(command->add_subcommand("list", "Print your saved " + noun + "s"));
+    CLI::App *add = command->add_subcommand(
+        "add", "Save " + std::string(car ? "a car" : "an engine") + " under a name");
+    add->add_option("NAME", o.name, "Its name")->required();
+    PerformOptions &v = o.values;
+    if (car) {
+        for (const auto &[name, field, help] :
+             std::vector<std::tuple<const char *, std::string *, const char *>>{
+                 {"--mass", &v.mass, "Mass with driver, kg"},
+                 {"--cda", &v.cda, "Drag area C_d x A, m2"},
+                 {"--cd", &v.cd, "Drag coefficient, with --area"},
+                 {"--area", &v.area, "Frontal area, m2, with --cd"},
+                 {"--crr", &v.crr, "Rolling resistance coefficient"},
+                 {"--efficiency", &v.efficiency, "Driveline efficiency"},
+                 {"--rho", &v.rho, "Air density, kg/m3"},
+                 {"--wheel-inertia", &v.wheelInertia, "Inertia of all wheels, kg m2"},
+                 {"--shift-time", &v.shiftTime, "Time of a shift, s"},
+                 {"--grip", &v.grip, "Tyre grip coefficient, with --driven-share"},
+                 {"--driven-share", &v.drivenShare, "Share of the weight on the driven axle"},
+                 {"--tyre", &v.tyre, "Tyre W/P R"}})
+            add->add_option(name, *field, help);
+    } else {
+        for (const auto &[name, field, help] :
+             std::vector<std::tuple<const char *, std::string *, const char *>>{
+                 {"--torque", &v.torque, "The full-load torque curve: RPM:NM,RPM:NM,..."},
+                 {"--power", &v.power, "Peak power KW@RPM, with --peak-torque"},
+                 {"--peak-torque", &v.peakTorque, "Peak torque NM@RPM, with --power"},
+                 {"--idle", &v.idle, "Idle speed, rpm"},
+                 {"--redline", &v.redline, "Redline, rpm"},
+                 {"--launch-rpm", &v.launchRpm, "Launch engine speed, rpm"},
+                 {"--engine-inertia", &v.engineInertia, "Engine and flywheel inertia, kg m2"}})
+            add->add_option(name, *field, help);
+    }
+    dataDir(add);
+    CLI::App *remove = command->add_subcommand("remove", "Remove a saved " + noun);
+    remove->add_option("NAME", o.name, "Its name")->required();
+    dataDir(remove);
+    return command;
+}
+
+int RunProfile(bool car, const ProfileOptions &o, std::ostream &out, std::ostream &err) {
+    const ProfileKind kind = car ? ProfileKind::kCar : ProfileKind::kEngine;
+    const std::string command =
+        std::string("drivolan-cli ") + (car ? "car " : "engine ") + o.action;
+    try {
+        ProfileStore store(DataFolder(o.values.dataDir), kind);
+        store.load();
+        if (store.locked()) {
+            err << command << ": " << store.problem()
+                << "\nThe file is left as it is. Fix it, or move it away to start a new one.\n";
+            return 2;
+        }
+        if (o.action == "list") {
+            if (store.profiles().empty())
+                out << "No saved " << KindName(kind) << "s in " << store.file().string() << "\n";
+            for (const Profile &p : store.profiles()) {
+                out << p.name << ":";
+                for (const auto &[key, text] : p.values)
+                    out << " " << key << "=" << text;
+                out << "\n";
+            }
+            return 0;
+        }
+        if (o.action == "remove") {
+            store.remove(o.name);
+            out << "Removed \"" << o.name << "\"\n";
+            return 0;
+        }
+        // add: what is given must make sense, checked as the page checks it.
+        Profile p;
+        p.name = o.name;
+        const PerformOptions &v = o.values;
+        std::vector<std::pair<std::string, std::string>> values;
+        if (car) {
+            for (const ProfileOption &f : carOptions())
+                if (!(v.*f.option).empty())
+                    values.emplace_back(std::string(f.key), v.*f.option);
+        } else {
+            for (const ProfileOption &f : engineOptions())
+                if (!(v.*f.option).empty())
+                    values.emplace_back(std::string(f.key), v.*f.option);
+            if (!v.power.empty()) {
+                const auto [kw, rpm] = readPeak("--power", v.power, "55@5500");
+                values.emplace_back("power_kw", DecimalText(kw, 9));
+                values.emplace_back("power_rpm", DecimalText(rpm, 9));
+            }
+            if (!v.peakTorque.empty()) {
+                const auto [nm, rpm] = readPeak("--peak-torque", v.peakTorque, "140@3000");
+                values.emplace_back("peak_torque_nm", DecimalText(nm, 9));
+                values.emplace_back("peak_torque_rpm", DecimalText(rpm, 9));
+            }
+        }
+        PerformSession session;
+        for (auto &[key, text] : values) {
+            // Decimals as short as they are: 55.000000000 is 55.
+            if (key.starts_with("power_") || key.starts_with("peak_torque_")) {
+                while (text.find('.') != std::string::npos &&
+                       (text.back() == '0' || text.back() == '.'))
+                    text.pop_back();
+            }
+            for (const FieldInfo &f : Fields())
+                if (f.key == key)
+                    session.SetText(f.field, text);
+        }
+        for (const FieldInfo &f : Fields()) {
+            if (!(car ? IsCarField(f.field) : IsEngineField(f.field)) ||
+                session.error(f.field).empty())
+                continue;
+            err << command << ": " << f.label << ": " << session.error(f.field) << "\n";
+            return 2;
+        }
+        if (!car && v.torque.empty() && (v.power.empty() || v.peakTorque.empty())) {
+            err << command
+                << ": give the torque curve with --torque RPM:NM,... or the peaks with "
+                   "--power KW@RPM --peak-torque NM@RPM\n";
+            return 2;
+        }
+        for (const FieldInfo &f : Fields())
+            for (auto &[key, text] : values)
+                if (f.key == key)
+                    p.values.emplace_back(key, text);
+        store.add(p);
+        out << "Saved " << KindName(kind) << " \"" << p.name << "\" in " << store.file().string()
+            << "\n";
+    } catch (const InputError &e) {
+        err << command << ": " << e.message() << "\n";
+        return 2;
+    } catch (const StoreError &e) {
+        err << command << ": " << e.message() << "\n";
+        return e.message().starts_with("cannot write") ? 1 : 2;
     }
     return 0;
 }

@@ -3,7 +3,11 @@
 //   perform GEARBOX... [engine and car options] [--format text|csv|json]
 //   rank [engine and car options] --by FIGURE [--family CODE] [--gears N] [--limit N]
 // A GEARBOX is an index key, one of the user's own gearboxes, or the ratios
-// given by --ratios R1,R2,... --final R.
+// given by --ratios R1,R2,... --final R. `--engine NAME` and `--car NAME` take
+// an engine and a car the user saved (`engine add`, `car add`, or the window's
+// Performance page); options given beside them win over what they hold.
+//   engine add NAME [engine options] | engine list | engine remove NAME
+//   car add NAME [car options]       | car list    | car remove NAME
 #pragma once
 
 #include <iosfwd>
@@ -25,13 +29,23 @@ struct PerformOptions {
     // The car.
     std::string mass, cda, cd, area, crr, efficiency, rho, wheelInertia, shiftTime, grip,
         drivenShare;
-    std::string tyre = "195/50R15";
+    std::string tyre;        // 195/50R15 unless given or held by --car
+    std::string engine, car; // saved names
     std::string speed = "km/h";
     std::string format = "text";
     std::string dataDir;
     // rank only
     std::string by, family, gears;
     int limit = 0; // 0: every gearbox
+};
+
+inline constexpr std::string_view kDefaultPerformTyre = "195/50R15";
+
+// `engine ...` and `car ...`: the options of one of them.
+struct ProfileOptions {
+    std::string action; // list, add, remove
+    std::string name;
+    PerformOptions values; // the engine's or the car's options of `add`
 };
 
 // Adds the two subcommands with their options, which fill `options`.
@@ -42,5 +56,10 @@ CLI::App *AddRankCommand(CLI::App &app, PerformOptions &options);
 // on `err`).
 int RunPerform(const PerformOptions &options, std::ostream &out, std::ostream &err);
 int RunRank(const PerformOptions &options, std::ostream &out, std::ostream &err);
+
+// `engine` (car = false) and `car`: manage the saved engines and cars. Return
+// 0, 2 for what cannot be done (the reason on `err`), 1 for a failed write.
+CLI::App *AddProfileCommand(CLI::App &app, bool car, ProfileOptions &options);
+int RunProfile(bool car, const ProfileOptions &options, std::ostream &out, std::ostream &err);
 
 } // namespace drivolan

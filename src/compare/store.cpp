@@ -1,4 +1,5 @@
 #include "compare/store.h"
+#include "compare/json_document.h"
 
 #include <algorithm>
 #include <cctype>
@@ -198,7 +199,9 @@ private:
     std::string key_;
 };
 
-ordered_json parseDocument(std::string_view text, const std::string &where) {
+} // namespace
+
+ordered_json ParseUserJson(std::string_view text, const std::string &where) {
     DocumentBuilder builder;
     bool read = false;
     try {
@@ -212,6 +215,8 @@ ordered_json parseDocument(std::string_view text, const std::string &where) {
             (builder.problem.empty() ? std::string("it ends early") : builder.problem));
     return std::move(builder.root);
 }
+
+namespace {
 
 // The gearbox of one item of the list; throws StoreError naming `place`.
 Gearbox readItem(const ordered_json &item, std::string place) {
@@ -322,7 +327,7 @@ GearboxFile &GearboxFile::operator=(GearboxFile &&other) noexcept {
 GearboxFile::~GearboxFile() = default;
 
 GearboxFile GearboxFile::Parse(std::string_view text, const std::string &where) {
-    ordered_json document = parseDocument(text, where);
+    ordered_json document = ParseUserJson(text, where);
     if (!document.is_object())
         throw StoreError(where + ": not a gearbox file (the text is not a JSON object)");
     const ordered_json *format = member(document, "format");

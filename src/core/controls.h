@@ -112,6 +112,8 @@ inline constexpr std::string_view kTabFindGearbox = "TabSheet_Find_Gearbox";
 inline constexpr std::string_view kTabGearRatios = "TabSheet_Gear_Ratios";
 inline constexpr std::string_view kTabLubricants = "TabSheet_Lubricants_Capacity";
 inline constexpr std::string_view kTabGearChart = "TabSheet_Gear_Chart";
+// The performance page beside the comparison (perform/session.h keeps its state).
+inline constexpr std::string_view kTabPerformance = "TabSheet_Performance";
 
 // The identification pictures.
 inline constexpr std::array<std::string_view, 7> kPictureNames = {

@@ -123,8 +123,8 @@ void ShowPage(TForm_Main &form, std::string_view pageControl, std::string_view t
     if (pageControl == kPageControl1 &&
         (tab == kTabGearboxes || tab == kTabFindGearbox || tab == kTabAbout))
         shown = &form.PageControl1;
-    else if (pageControl == kPageControl2 &&
-             (tab == kTabGearRatios || tab == kTabLubricants || tab == kTabGearChart))
+    else if (pageControl == kPageControl2 && (tab == kTabGearRatios || tab == kTabLubricants ||
+                                              tab == kTabGearChart || tab == kTabPerformance))
         shown = &form.PageControl2;
     if (!shown)
         refuse("'" + std::string(tab) + "' is not a page that '" + std::string(pageControl) +

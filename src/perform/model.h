@@ -16,8 +16,12 @@
 //   upshift     k -> k+1 where F_{k+1} first exceeds F_k, else at the redline;
 //               for the shift time no wheel force, the clutch open
 //   top speed   the highest v where some F_k(v) >= R(v) within the redline
-// Times come from a fixed-step fourth-order Runge-Kutta integration; a target
-// crossed inside a step is placed by the step's cubic Hermite interpolant.
+// Times come from a fixed-step fourth-order Runge-Kutta integration, 2 ms by
+// default; a target crossed inside a step is placed by the step's cubic
+// Hermite interpolant. The acceleration is a quadratic of the speed on each
+// piece and every jump of it ends a stage, so the step's error is far below
+// the figures' last digits: over the whole catalogue 2 ms shows the same
+// figures as 1 ms and 4 ms (tests/perform).
 //
 // Unlike the catalogue's figures, which follow the 80-bit arithmetic of the
 // grid to the last digit, this is a physical model of its own: it works in
@@ -144,8 +148,9 @@ struct Outcome {
 // One engine in one car, checked and made ready for any number of gearboxes.
 class Model {
 public:
+    static constexpr double kDefaultStep = 0.002; // s
     // Throws InputError naming what is wrong.
-    Model(Engine engine, Car car, double step = 0.001);
+    Model(Engine engine, Car car, double step = kDefaultStep);
 
     const Engine &engine() const { return engine_; }
     const Car &car() const { return car_; }

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "compare/store.h"
+#include "find/session.h"
 #include "script/script.h"
 #include "ui/chart_view.h"
 #include "ui/compare_page.h"
@@ -28,6 +29,7 @@
 #include "drivolan_version.h"
 #include "ui/grid_view.h"
 #include "ui/panel_label.h"
+#include "ui/perform_page.h"
 #include "ui/picture_view.h"
 
 namespace drivolan::ui {
@@ -229,6 +231,7 @@ QWidget *MainWindow::buildGearboxesPage() {
     pageControl2_->addTab(buildLubricantsPage(),
                           QStringLiteral("Lubricants Capacity and Identification"));
     pageControl2_->addTab(buildGearChartPage(), QStringLiteral("Compare Gearboxes"));
+    pageControl2_->addTab(buildPerformPage(), QStringLiteral("Performance"));
     layout->addWidget(pageControl2_, 1);
     return page;
 }
@@ -461,6 +464,29 @@ QWidget *MainWindow::buildGearChartPage() {
     comparePage_->setFont(sansFont(11));
     comparePage_->showError = [this](const QString &text) { showError(text); };
     return comparePage_;
+}
+
+// The page "Performance": it takes the comparison set's gearboxes, the own
+// gearboxes and tyre A from the window, and adds ranked gearboxes to the set.
+QWidget *MainWindow::buildPerformPage() {
+    performPage_ = new PerformPage(dataFolder_);
+    performPage_->setFont(sansFont(11));
+    performPage_->showError = [this](const QString &text) { showError(text); };
+    performPage_->comparisonBoxes = [this] {
+        return ResolveSet(comparePage_->set(), form_->Gear_Tables(),
+                          comparePage_->store().gearboxes());
+    };
+    performPage_->ownBoxes = [this] { return comparePage_->store().gearboxes(); };
+    performPage_->tyreA = [this] { return find::TyreOfForm(*form_); };
+    performPage_->addToComparison = [this](const std::vector<perform::Candidate> &chosen) {
+        std::vector<SetItem> items;
+        for (const perform::Candidate &c : chosen)
+            items.push_back(
+                c.own ? SetItem{c.box.name, true, -1, {}}
+                      : CatalogueItem(c.key, c.group));
+        comparePage_->add(items);
+    };
+    return performPage_;
 }
 
 } // namespace drivolan::ui

@@ -51,6 +51,7 @@ class FindPage;
 class GridModel;
 class GridView;
 class PanelLabel;
+class PerformPage;
 class PictureView;
 
 class MainWindow : public QWidget {
@@ -77,6 +78,8 @@ public:
     FindPage *findPage() const { return findPage_; }
 
     ComparePage *comparePage() const { return comparePage_; }
+    // The page "Performance" beside it.
+    PerformPage *performPage() const { return performPage_; }
     // Adds the grid's selected rows to the comparison.
     void addSelectionToComparison();
 
@@ -98,6 +101,7 @@ private:
     QWidget *buildGearRatiosPage();
     QWidget *buildLubricantsPage();
     QWidget *buildGearChartPage();
+    QWidget *buildPerformPage();
     struct ComboPlace {
         Combo combo;
         QRect rect;
@@ -164,6 +168,7 @@ private:
     GridModel *gridModel_ = nullptr;
     GridView *grid_ = nullptr;
     ComparePage *comparePage_ = nullptr;
+    PerformPage *performPage_ = nullptr;
     std::filesystem::path dataFolder_;
     bool gridRefreshing_ = false;
     FindPage *findPage_ = nullptr;

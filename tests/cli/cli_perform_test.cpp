@@ -57,7 +57,7 @@ protected:
         return run;
     }
 
-private:
+protected:
     std::filesystem::path dir_;
 };
 
@@ -211,5 +211,50 @@ INSTANTIATE_TEST_SUITE_P(
          "PA0, PF6, PK4, TL4, TL8, PK1, PK6, PK7"},
     }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Saved engines and cars stand for their options: added with the options of
+// perform, listed, taken by --engine and --car (options beside them win),
+// refused with a message when bad, removed; an unreadable file is left as it
+// is.
+TEST_F(PerformCli, SavedEnginesAndCarsStandForTheirOptions) {
+    ASSERT_EQ(cli("engine add small --power 55@5500 --peak-torque 140@3000").status, 0);
+    ASSERT_EQ(cli("car add clio --mass 1000 --cda 0.65").status, 0);
+    EXPECT_EQ(cli("engine list").out,
+              "small: power_kw=55 power_rpm=5500 peak_torque_nm=140 peak_torque_rpm=3000\n");
+    const CliRun saved = cli("perform \"JB1 175\" --engine small --car clio --format json");
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out, cli("perform \"JB1 175\"" + kSmallCar + " --format json").out);
+    const CliRun heavier =
+        cli("rank --by 0-100 --limit 5 --engine small --car clio --mass 1200 --format csv");
+    ASSERT_EQ(heavier.status, 0) << heavier.err;
+    EXPECT_EQ(heavier.out, cli("rank --by 0-100 --limit 5 --power 55@5500 --peak-torque 140@3000 "
+                               "--mass 1200 --cda 0.65 --format csv")
+                               .out);
+    const std::pair<std::string, std::string> refused[] = {
+        {"car add bad --mass -3", "drivolan-cli car add: Mass with driver (kg): must be above 0\n"},
+        {"engine add bare", "drivolan-cli engine add: give the torque curve with --torque "
+                            "RPM:NM,... or the peaks with --power KW@RPM --peak-torque NM@RPM\n"},
+        {"engine add small --torque 1000:100,3000:140",
+         "drivolan-cli engine add: there is already an engine named \"small\"\n"},
+        {"perform \"JB1 175\" --engine none --car clio",
+         "drivolan-cli perform: --engine: there is no saved engine named \"none\" (see "
+         "drivolan-cli engine list)\n"},
+        {"car remove none", "drivolan-cli car remove: there is no car named \"none\"\n"},
+    };
+    for (const auto &[arguments, message] : refused) {
+        const CliRun run = cli(arguments);
+        EXPECT_EQ(run.status, 2) << arguments;
+        EXPECT_EQ(run.err, message) << arguments;
+    }
+    EXPECT_EQ(cli("car remove clio").status, 0);
+    EXPECT_EQ(cli("car list").out.rfind("No saved cars in ", 0), 0U);
+    const std::filesystem::path engines = dir_ / "data" / "engines.json";
+    { std::ofstream(engines) << "{broken"; }
+    const CliRun locked = cli("engine add other --torque 1000:100,3000:140");
+    EXPECT_EQ(locked.status, 2);
+    EXPECT_NE(locked.err.find("not valid JSON"), std::string::npos) << locked.err;
+    std::ifstream in(engines);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{broken");
+}
 
 } // namespace

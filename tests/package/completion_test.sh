@@ -12,6 +12,10 @@ drivolan-cli gearbox add "my JB3 4.21" --from "JB3 010" --final 4.21 --data-dir 
   drivolan-cli gearbox add Rally --ratios 3.1 2.0 --final 4 --data-dir "$work" >/dev/null ||
   { echo "FAIL: own gearboxes not added"; exit 1; }
 
+drivolan-cli engine add "1.4 55 kW" --power 55@5500 --peak-torque 140@3000 --data-dir "$work" >/dev/null &&
+  drivolan-cli car add Clio --mass 1000 --cda 0.65 --data-dir "$work" >/dev/null ||
+  { echo "FAIL: engine and car not saved"; exit 1; }
+
 # shellcheck disable=SC1091
 source /usr/share/bash-completion/bash_completion
 # shellcheck disable=SC1091
@@ -42,4 +46,8 @@ complete_line "drivolan-cli gearbox remove --data-dir $work " 'my\ JB3\ 4.21 Ral
 complete_line "drivolan-cli gearbox remove --data-dir $work m" 'my\ JB3\ 4.21'
 complete_line "drivolan-cli chart --data-dir $work JB1 r" "Rally"
 complete_line "drivolan-cli gearbox add x --from jc" "JC5 JC7"
+complete_line "drivolan-cli perform --data-dir $work --engine " '1.4\ 55\ kW'
+complete_line "drivolan-cli rank --data-dir $work --car c" "Clio"
+complete_line "drivolan-cli car remove --data-dir $work " "Clio"
+complete_line "drivolan-cli engine " "list add remove --help"
 ((failures == 0))

@@ -189,12 +189,12 @@ std::vector<CarCase> carCases() {
     return out;
 }
 
-// Halving the step of 1 ms changes no figure by more than one unit of its
-// last digit as shown.
+// Halving the default step of 2 ms changes no figure by more than one unit of
+// its last digit as shown.
 TEST(Model, HalvingTheStepChangesNoShownFigure) {
     for (const CarCase &s : carCases()) {
-        const Report coarse = Model(s.engine, s.car, 0.001).run(s.box);
-        const Report fine = Model(s.engine, s.car, 0.0005).run(s.box);
+        const Report coarse = Model(s.engine, s.car).run(s.box);
+        const Report fine = Model(s.engine, s.car, Model::kDefaultStep / 2).run(s.box);
         for (const FigureInfo &info : Figures()) {
             const auto a = FigureValue(coarse, info.figure);
             const auto b = FigureValue(fine, info.figure);
@@ -207,6 +207,41 @@ TEST(Model, HalvingTheStepChangesNoShownFigure) {
         EXPECT_TRUE(coarse.to100kmh && coarse.to400m && coarse.from80to120[0] &&
                     coarse.from80to120[1])
             << s.box.name;
+    }
+}
+
+// Over the whole catalogue, for both cars with and without a grip cap, half
+// and twice the default step change no figure by more than one unit of its
+// last digit (when this was written they changed none at all).
+TEST(Model, HalfAndTwiceTheStepKeepTheCataloguesFigures) {
+    const auto candidates = CatalogueCandidates(find::GearboxIndex::BuiltIn());
+    for (CarCase s : carCases()) {
+        for (const bool grip : {false, true}) {
+            if (grip) {
+                s.car.grip = 0.9;
+                s.car.drivenShare = 0.6;
+            }
+            const std::vector<Ranked> shown =
+                Rank(Model(s.engine, s.car), candidates, Figure::k0to100);
+            for (const double step : {Model::kDefaultStep / 2, Model::kDefaultStep * 2}) {
+                const Model other(s.engine, s.car, step);
+                for (const Ranked &row : shown) {
+                    if (!row.report)
+                        continue;
+                    const Report r = other.run(row.candidate.box);
+                    for (const FigureInfo &info : Figures()) {
+                        const auto a = FigureValue(*row.report, info.figure);
+                        const auto b = FigureValue(r, info.figure);
+                        ASSERT_EQ(a.has_value(), b.has_value())
+                            << row.candidate.box.name << " " << info.label;
+                        if (a) {
+                            EXPECT_LE(std::abs(*a - *b), std::pow(10.0, -info.decimals) * 1.000001)
+                                << row.candidate.box.name << " " << info.label << " at " << step;
+                        }
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(ChartPageTest, ItsTabShowsTheChartOfTheSelectedRows) {
     auto *pages = find<QTabWidget>("PageControl2");
-    ASSERT_EQ(pages->count(), 3);
+    ASSERT_EQ(pages->count(), 4);
     EXPECT_EQ(pages->tabText(2), "Compare Gearboxes");
     selectRows({5, 3});
     clickTab("PageControl2", 2);

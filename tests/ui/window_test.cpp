@@ -57,7 +57,7 @@ TEST_F(WindowTest, StartsWithTheStateOfTheCore) {
 
 TEST_F(WindowTest, TheHiddenSpeedPageHasNoTab) {
     auto *pages = find<QTabWidget>("PageControl2");
-    EXPECT_EQ(pages->count(), 3);
+    EXPECT_EQ(pages->count(), 4); // the Performance page is the fourth
     for (int i = 0; i < pages->count(); ++i)
         EXPECT_NE(pages->tabText(i), "Speed");
 }
@@ -80,6 +80,12 @@ TEST_F(WindowTest, ControlsSitAtTheirPlaces) {
 
 TEST_F(WindowTest, NoCaptionIsClipped) {
     for (QLabel *label : window.findChildren<QLabel *>()) {
+        // A label that wraps its words needs the height of its lines instead.
+        if (label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << label->objectName().toStdString();
+            continue;
+        }
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
             << label->objectName().toStdString() << " " << label->text().toStdString();
         EXPECT_GE(label->height(), label->fontMetrics().height())
