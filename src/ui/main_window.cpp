@@ -178,12 +178,16 @@ MainWindow::MainWindow(char decimalSeparator, QWidget *parent,
     run([this] { window_->Start(); });
 }
 
-// The core goes before the widgets do, and destroying widgets moves the focus
-// and switches pages: no event may reach the window from here on.
+// Destroying widgets moves the focus and switches pages: no event may reach
+// the window from here on.
 MainWindow::~MainWindow() {
     QObject::disconnect(qApp, nullptr, this, nullptr);
     for (QObject *child : findChildren<QObject *>())
         child->disconnect(this);
+    // The widgets go while the core they show is still there: a view hidden
+    // on the way out still asks its model for rows.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        delete child;
 }
 
 QWidget *MainWindow::buildTopBar() {
