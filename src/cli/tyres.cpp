@@ -24,7 +24,10 @@ void csvLine(std::ostream &out, const std::vector<std::string> &fields) {
 void printText(std::ostream &out, const TyreSizeList &list) {
     out << "Sizes within " << list.toleranceText << " of " << list.size
         << " (rolling circumference " << list.circumference << "): " << list.sizes.size() << '\n';
-    out << kSpeedometerLawNote << "\n\n";
+    out << kSpeedometerLawNote << '\n';
+    if (list.sizes.empty())
+        return;
+    out << '\n';
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> head = {"Size", "Rolling circ.", "Difference"};
     if (!list.sizes.empty())
@@ -41,19 +44,7 @@ void printText(std::ostream &out, const TyreSizeList &list) {
         row.push_back(m.verdict);
         rows.push_back(std::move(row));
     }
-    std::vector<std::size_t> widths(head.size(), 0);
-    for (const auto &row : rows)
-        for (std::size_t c = 0; c < row.size(); ++c)
-            widths[c] = std::max(widths[c], row[c].size());
-    for (const auto &row : rows) {
-        std::string line;
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            line += row[c];
-            if (c + 1 < row.size())
-                line.append(widths[c] - row[c].size() + 2, ' ');
-        }
-        out << line << '\n';
-    }
+    PrintAligned(out, rows);
 }
 
 void printCsv(std::ostream &out, const TyreSizeList &list) {
