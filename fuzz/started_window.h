@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -57,13 +58,20 @@ inline bool IsHandlerMessage(const TForm_Main &form, const char *what) {
 
 // True for an error line of a replay: a handler's message as the error box
 // words it, or a change of the comparison refused.
+// A text as a dump line carries it: bytes that are no UTF-8 replaced.
+inline std::string AsDumped(const std::string &text) {
+    return nlohmann::json::parse(nlohmann::json(text).dump(
+                                     -1, ' ', false, nlohmann::json::error_handler_t::replace))
+        .get<std::string>();
+}
+
 inline bool IsErrorLine(const TForm_Main &form, const std::string &message) {
     for (const std::string_view what : {kInvalidOperation, kDivisionByZero})
         if (message == ErrorBoxText(what))
             return true;
     for (const Combo c : {Combo::Width, Combo::Profile, Combo::Wheel, Combo::Width_2,
                           Combo::Profile_2, Combo::Wheel_2, Combo::rpm})
-        if (message == ErrorBoxText(NotANumberMessage(form.text(c))))
+        if (message == AsDumped(ErrorBoxText(NotANumberMessage(form.text(c)))))
             return true;
     for (const char *start :
          {"The comparison holds up to eight gearboxes", "Already compared: ",
