@@ -60,8 +60,8 @@ inline bool IsHandlerMessage(const TForm_Main &form, const char *what) {
 // words it, or a change of the comparison refused.
 // A text as a dump line carries it: bytes that are no UTF-8 replaced.
 inline std::string AsDumped(const std::string &text) {
-    return nlohmann::json::parse(nlohmann::json(text).dump(
-                                     -1, ' ', false, nlohmann::json::error_handler_t::replace))
+    return nlohmann::json::parse(
+               nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
         .get<std::string>();
 }
 
@@ -73,9 +73,8 @@ inline bool IsErrorLine(const TForm_Main &form, const std::string &message) {
                           Combo::Profile_2, Combo::Wheel_2, Combo::rpm})
         if (message == AsDumped(ErrorBoxText(NotANumberMessage(form.text(c)))))
             return true;
-    for (const char *start :
-         {"The comparison holds up to eight gearboxes", "Already compared: ",
-          "A gearbox with an empty name was not added."})
+    for (const char *start : {"The comparison holds up to eight gearboxes",
+                              "Already compared: ", "A gearbox with an empty name was not added."})
         if (message.starts_with(start))
             return true;
     return false;
