@@ -1,4 +1,5 @@
 #include "find/search.h"
+#include "catalogue/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,23 +12,9 @@
 namespace drivolan::find {
 namespace {
 
-std::string_view trim(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char &c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
+using text::Lower;
+using text::Quoted;
+using text::Trim;
 
 // A number by the grid's rules, or nothing.
 std::optional<Num> number(std::string_view text, char separator) {
@@ -49,11 +36,11 @@ Num Query::effectiveTolerance() const {
 }
 
 Num ReadRatio(std::string_view text, char separator) {
-    const std::string_view t = trim(text);
+    const std::string_view t = Trim(text);
     if (t.empty())
         throw QueryError(
             "a ratio is needed: a decimal such as 3.727 or tooth counts such as 41/11");
-    const std::string bad = quoted(t) +
+    const std::string bad = Quoted(t) +
                             " is not a ratio: write a decimal such as 3.727 or tooth counts such "
                             "as 41/11";
     // Tooth counts: each count read as a whole text, so "41/11" gives the
@@ -65,7 +52,7 @@ Num ReadRatio(std::string_view text, char separator) {
         if (!first || !second)
             throw QueryError(bad);
         if (*second == 0)
-            throw QueryError(quoted(t) + " divides by zero teeth");
+            throw QueryError(Quoted(t) + " divides by zero teeth");
         value = Divide(*first, *second);
     } else {
         value = number(t, separator);
@@ -73,9 +60,9 @@ Num ReadRatio(std::string_view text, char separator) {
     if (!value)
         throw QueryError(bad);
     if (!(*value > 0))
-        throw QueryError("a ratio is above zero, not " + quoted(t));
+        throw QueryError("a ratio is above zero, not " + Quoted(t));
     if (*value < kMinRatio || *value > kMaxRatio)
-        throw QueryError(quoted(t) + " is not a plausible ratio: give one from 0.01 to 1000");
+        throw QueryError(Quoted(t) + " is not a plausible ratio: give one from 0.01 to 1000");
     return *value;
 }
 
@@ -106,12 +93,12 @@ Figure ReadFigure(std::string_view text, Figure::Kind gearKind, char separator) 
 }
 
 Num ReadPositive(std::string_view text, std::string_view what, char separator) {
-    const std::string_view t = trim(text);
+    const std::string_view t = Trim(text);
     const auto value = number(t, separator);
     if (!value)
-        throw QueryError(quoted(t) + " is not a number (" + std::string(what) + ")");
+        throw QueryError(Quoted(t) + " is not a number (" + std::string(what) + ")");
     if (!(*value > 0))
-        throw QueryError("the " + std::string(what) + " must be above zero, not " + quoted(t));
+        throw QueryError("the " + std::string(what) + " must be above zero, not " + Quoted(t));
     return *value;
 }
 
@@ -121,7 +108,7 @@ Num ReadRoadSpeed(std::string_view text, int unit, char separator) {
     if (tenths < kMinRoadSpeedTenths || tenths > kMaxRoadSpeedTenths)
         throw QueryError("the road speed must be from 1 to 500 km/h (about 0.28 to 139 m/s, 0.63 "
                          "to 311 mph), not " +
-                         quoted(trim(text)));
+                         Quoted(Trim(text)));
     return speed;
 }
 
@@ -129,7 +116,7 @@ Num ReadEngineSpeed(std::string_view text, char separator) {
     const Num rpm = ReadPositive(text, "engine speed", separator);
     if (rpm < kMinEngineSpeed || rpm > kMaxEngineSpeed)
         throw QueryError("the engine speed must be from 100 to 20000 rpm, not " +
-                         quoted(trim(text)));
+                         Quoted(Trim(text)));
     return rpm;
 }
 
@@ -137,20 +124,20 @@ Measurement ReadMeasurement(std::string_view text, char separator, int unit) {
     const std::size_t equals = text.find('=');
     const std::size_t at = text.find('@');
     if (equals == std::string_view::npos || at == std::string_view::npos || at < equals)
-        throw QueryError(quoted(text) +
+        throw QueryError(Quoted(text) +
                          ": write GEAR=SPEED@RPM, such as 5=110@2900 for 110 at 2900 rpm in 5th");
     Measurement m;
     m.gear = ReadGear(text.substr(0, equals));
-    m.speedText = std::string(trim(text.substr(equals + 1, at - equals - 1)));
-    m.rpmText = std::string(trim(text.substr(at + 1)));
+    m.speedText = std::string(Trim(text.substr(equals + 1, at - equals - 1)));
+    m.rpmText = std::string(Trim(text.substr(at + 1)));
     m.speed = ReadRoadSpeed(m.speedText, unit, separator);
     m.rpm = ReadEngineSpeed(m.rpmText, separator);
     return m;
 }
 
 double ReadTyre(std::string_view text, char separator) {
-    const std::string_view t = trim(text);
-    const std::string bad = quoted(t) + " is not a tyre size: write it as 195/50 R15";
+    const std::string_view t = Trim(text);
+    const std::string bad = Quoted(t) + " is not a tyre size: write it as 195/50 R15";
     TyreSize size;
     try {
         size = ReadTyreSize(t);
@@ -165,39 +152,39 @@ double ReadTyre(std::string_view text, char separator) {
         if (!value)
             throw QueryError(bad);
         if (!(*value > 0))
-            throw QueryError("the " + std::string(what) + " must be above zero in " + quoted(t));
+            throw QueryError("the " + std::string(what) + " must be above zero in " + Quoted(t));
     }
     return RollingCircumference(TyreTexts{width, profile, wheel}, separator);
 }
 
 int ReadUnit(std::string_view text) {
-    const std::string t = lower(trim(text));
+    const std::string t = Lower(Trim(text));
     if (t == "km/h" || t == "kmh" || t == "kph")
         return kKmh;
     if (t == "m/s" || t == "ms")
         return kMs;
     if (t == "mph")
         return kMph;
-    throw QueryError(quoted(trim(text)) + " is not a unit of speed: km/h, m/s or mph");
+    throw QueryError(Quoted(Trim(text)) + " is not a unit of speed: km/h, m/s or mph");
 }
 
 Num ReadTolerance(std::string_view text, char separator) {
-    const std::string_view t = trim(text);
+    const std::string_view t = Trim(text);
     const auto value = number(t, separator);
     if (!value)
-        throw QueryError(quoted(t) + " is not a tolerance: give per cent, such as 1 or 2.5");
+        throw QueryError(Quoted(t) + " is not a tolerance: give per cent, such as 1 or 2.5");
     if (*value < 0)
-        throw QueryError("a tolerance is 0 % or more, not " + quoted(t));
+        throw QueryError("a tolerance is 0 % or more, not " + Quoted(t));
     if (*value > kMaxTolerance)
-        throw QueryError("a tolerance is at most 100 %, not " + quoted(t));
+        throw QueryError("a tolerance is at most 100 %, not " + Quoted(t));
     return *value;
 }
 
 int ReadGearCount(std::string_view text) {
-    const std::string_view t = trim(text);
+    const std::string_view t = Trim(text);
     if (t.size() == 1 && t[0] >= '1' && t[0] <= '0' + kMaxGears)
         return t[0] - '0';
-    throw QueryError(quoted(t) + " is not a number of gears: give 1 to 6");
+    throw QueryError(Quoted(t) + " is not a number of gears: give 1 to 6");
 }
 
 std::string ReadFamily(std::string_view text, const GearboxIndex &index) {
@@ -208,7 +195,7 @@ std::string ReadFamily(std::string_view text, const GearboxIndex &index) {
     std::string known;
     for (const std::string &family : families)
         known += (known.empty() ? "" : ", ") + family;
-    throw QueryError(quoted(trim(text)) + " is not a gearbox family; the families are " + known);
+    throw QueryError(Quoted(Trim(text)) + " is not a gearbox family; the families are " + known);
 }
 
 void PrepareMeasurements(Query &query) {
