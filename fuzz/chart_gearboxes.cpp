@@ -66,12 +66,17 @@ std::string line(std::string_view &rest) {
     return out;
 }
 
-// The failure of a gearbox's figures names one of the gearboxes.
-void checkNamed(const std::string &message, const std::vector<Gearbox> &boxes) {
+// The failure of a gearbox's figures names one of the gearboxes charted,
+// picked or typed.
+void checkNamed(const std::string &message, const std::vector<Gearbox> &boxes,
+                const std::vector<std::string> &typedNames) {
     if (message.find("cannot be computed") == std::string::npos)
         return;
     for (const Gearbox &box : boxes)
         if (message.find("\"" + box.name + "\"") != std::string::npos)
+            return;
+    for (const std::string &name : typedNames)
+        if (message.find("\"" + name + "\"") != std::string::npos)
             return;
     fuzz::Fault("a failure of the figures that names no gearbox:", message);
 }
@@ -141,7 +146,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fuzz::Fault("an exit status other than 0, 1 and 2:", err.str());
     if (status != 0 && (err.str().empty() || err.str().back() != '\n'))
         fuzz::Fault("a failure without its message:", out.str());
-    checkNamed(err.str(), boxes);
+    // A typed name is charted under the name the catalogue or the file gives it.
+    std::vector<std::string> typedNames;
+    for (const std::string &name : typed) {
+        if (const auto box = FindCatalogueGearbox(BuiltInCatalogue(), name))
+            typedNames.push_back(box->name);
+        for (const Gearbox &box : own)
+            typedNames.push_back(box.name);
+    }
+    checkNamed(err.str(), boxes, typedNames);
     if (status == 0 && options.format == "json" && typed.empty()) {
         const nlohmann::json chart = nlohmann::json::parse(out.str(), nullptr, false);
         if (!chart.is_object() || !chart["rows"].is_array() ||
@@ -182,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         MakeComparisonChart(frame, boxes);
         MakeDriveFigures(frame, boxes, DefaultRoadSpeeds(frame.unit));
     } catch (const NumberError &e) {
-        checkNamed(e.message(), boxes);
+        checkNamed(e.message(), boxes, {});
     }
     return 0;
 }
