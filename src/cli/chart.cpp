@@ -6,13 +6,16 @@
 //                   rpm to the top of the rpm list, and the `rpm` value unless
 //                   it lies above the chart's highest top, 20000 rpm);
 // figure "upshift": gear "1-2" and so on; the engine speed after the upshift
-//                   from the `rpm` value, and the road speed of the shift;
+//                   from the `rpm` value (or from the engine speed --shift
+//                   chose for that gear), and the road speed of the shift;
 // figure "cruise":  the engine speed in the top gear at a cruising speed;
 // figure "spread":  the first-gear ratio over the top-gear ratio, in `value`.
+#include <optional>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
 
+#include "catalogue/names.h"
 #include "cli/commands.h"
 #include "compare/figures.h"
 #include "compare/set.h"
@@ -77,6 +80,7 @@ nlohmann::ordered_json toJson(const Chart &chart) {
         for (const ChartUpshift &shift : row.upshifts)
             upshifts.push_back({{"from", shift.from},
                                 {"to", shift.to},
+                                {"shift_rpm", shift.at.rpmText},
                                 {"rpm", shift.rpm},
                                 {"a", shift.at.speedA},
                                 {"b", shift.at.speedB}});
@@ -93,6 +97,30 @@ nlohmann::ordered_json toJson(const Chart &chart) {
             {"top_rpm", chart.topRpm}, {"rpm_above_top", chart.rpmAboveTop},
             {"tyre_a", chart.tyreA},   {"tyre_b", chart.tyreB},
             {"rows", std::move(rows)}};
+}
+
+// The upshift engine speeds of the --shift options, read with the separator
+// in force; nothing, with the message written, when one is refused.
+std::optional<ShiftSpeeds> readShifts(const ChartOptions &options, char separator,
+                                      std::ostream &err) {
+    ShiftSpeeds speeds;
+    try {
+        for (const std::string &text : options.shifts) {
+            const auto [gear, rpm] = ReadShiftSpeed(text);
+            std::string &chosen = speeds[static_cast<std::size_t>(gear - 1)];
+            if (!chosen.empty())
+                throw GrammarError("the upshift out of gear " + std::to_string(gear) +
+                                   " is given twice");
+            chosen = rpm;
+        }
+        Chart probe;
+        probe.separator = separator;
+        SetShiftSpeeds(probe, speeds);
+    } catch (const MessageError &e) {
+        err << "drivolan-cli chart: --shift: " << e.message() << '\n';
+        return std::nullopt;
+    }
+    return speeds;
 }
 
 } // namespace
@@ -127,6 +155,9 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
         show.entry = kCategories[0].defaultEntry;
         if (const int status = StartEntry(form, show, "chart", err))
             return status;
+        const std::optional<ShiftSpeeds> shifts = readShifts(options, form.DecimalSeparator, err);
+        if (!shifts)
+            return 2;
         std::vector<Gearbox> boxes;
         std::optional<GearboxStore> store;
         for (const std::string &name : options.gearboxes) {
@@ -159,7 +190,9 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
         }
         Chart chart;
         try {
-            chart = MakeComparisonChart(ChartFrame(form), boxes);
+            Chart frame = ChartFrame(form);
+            SetShiftSpeeds(frame, *shifts);
+            chart = MakeComparisonChart(std::move(frame), boxes);
         } catch (const NumberError &e) {
             err << ErrorBoxText(e.message()) << '\n';
             return 1;
@@ -168,6 +201,9 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
     }
     if (const int status = StartEntry(form, options.show, "chart", err))
         return status;
+    const std::optional<ShiftSpeeds> shifts = readShifts(options, form.DecimalSeparator, err);
+    if (!shifts)
+        return 2;
     std::vector<int> rows;
     for (const std::string &index : options.indexes) {
         const std::vector<int> found = FindGridRows(form, index);
@@ -183,7 +219,7 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
     }
     Chart chart;
     try {
-        chart = MakeChart(form, rows);
+        chart = MakeChart(form, rows, *shifts);
     } catch (const NumberError &e) {
         err << ErrorBoxText(e.message()) << '\n';
         return 1;

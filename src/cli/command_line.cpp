@@ -151,6 +151,11 @@ void addCommands(CLI::App &app, Commands &c) {
     c.chart->add_option("--output", chart.output, "The picture file of --format png");
     c.chart->add_flag("--full-lines", chart.fullLines,
                       "Draw each gear from standstill, not as a shift plot");
+    c.chart
+        ->add_option("--shift", chart.shifts,
+                     "GEAR=RPM: shift up out of this gear at this engine speed, not at --rpm "
+                     "(repeat for each gear, such as --shift 1=5500 --shift 2=6000)")
+        ->allow_extra_args(false);
 
     c.gearbox = AddGearboxCommand(app, c.gearboxOptions);
 

@@ -51,8 +51,10 @@ struct ChartOptions {
     std::vector<std::string> indexes; // index keys as the grid shows them
     // Without an entry: index keys of any table and names of own gearboxes.
     std::vector<std::string> gearboxes;
-    std::string dataDir;        // the folder of the own gearboxes' file
-    bool fullLines = false;     // png: each gear from standstill, not a shift plot
+    std::string dataDir;    // the folder of the own gearboxes' file
+    bool fullLines = false; // png: each gear from standstill, not a shift plot
+    // "GEAR=RPM": the engine speed of the upshift out of a gear, in place of `rpm`.
+    std::vector<std::string> shifts;
     std::string format = "csv"; // csv, json or png
     std::string output;         // the picture file for png
 };

@@ -96,7 +96,8 @@ DriveFigures MakeDriveFigures(const Chart &frame, const std::vector<Gearbox> &bo
                     gear.step = ScaledText(RoundInt((ratio - 1) * 1000), 1, separator);
                 }
                 if (k > 0)
-                    gear.afterUpshift = RoundInt(Divide(rpm, gears[k - 1].reduction) * R);
+                    gear.afterUpshift = RoundInt(
+                        Divide(UpshiftRpm(frame, gears[k - 1].gear), gears[k - 1].reduction) * R);
                 table.gears.push_back(std::move(gear));
             }
         } catch (const NumberError &e) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "catalogue/names.h"
+#include "catalogue/text.h"
 
 namespace drivolan {
 namespace {
@@ -46,6 +47,42 @@ Num TenthsPerUnit(int unit) {
         return kTenthsPerMile;
     default:
         return 10;
+    }
+}
+
+std::pair<int, std::string> ReadShiftSpeed(std::string_view text) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos)
+        throw GrammarError(text::Quoted(text::Trim(text)) +
+                           ": write GEAR=RPM, the gear shifted out of and the engine speed of "
+                           "the upshift, such as 2=6000");
+    const int gear = ReadGearName(text.substr(0, equals), false);
+    if (gear == 6)
+        throw GrammarError(text::Quoted(text::Trim(text)) +
+                           ": there is no upshift out of 6th gear");
+    return {gear, std::string(text::Trim(text.substr(equals + 1)))};
+}
+
+Num UpshiftRpm(const Chart &chart, int gear) {
+    const std::size_t k = static_cast<std::size_t>(gear - 1);
+    return k < chart.shiftRpm.size() && chart.shiftRpm[k] > 0 ? chart.shiftRpm[k] : chart.rpm;
+}
+
+void SetShiftSpeeds(Chart &chart, const ShiftSpeeds &speeds) {
+    for (std::size_t k = 0; k < speeds.size(); ++k) {
+        chart.shiftRpm[k] = 0;
+        chart.shiftRpmText[k].clear();
+        if (speeds[k].empty())
+            continue;
+        const Num rpm = ReadNumber(speeds[k], chart.separator);
+        if (!(rpm >= 1 && rpm <= kChartMaxTopRpm))
+            throw NumberError("the upshift out of gear " + std::to_string(k + 1) + " at " +
+                              speeds[k] + " rpm: give an engine speed from 1 to " +
+                              std::to_string(kChartMaxTopRpm) + " rpm");
+        chart.shiftRpm[k] = rpm;
+        chart.shiftRpmText[k] = speeds[k];
+        if (rpm > chart.topRpm)
+            chart.topRpm = static_cast<int>(Ceil(rpm / kChartRpmStep)) * kChartRpmStep;
     }
 }
 
@@ -121,9 +158,14 @@ void AddChartRow(Chart &chart, std::string index, int gridRow,
     for (std::size_t k = 0; k + 1 < out.gears.size(); ++k) {
         const ChartGear &lower = out.gears[k];
         const ChartGear &upper = out.gears[k + 1];
-        out.upshifts.push_back({lower.gear, upper.gear,
-                                RoundInt(Divide(chart.rpm, lower.reduction) * upper.reduction),
-                                lower.atRpm});
+        const std::size_t chosen = static_cast<std::size_t>(lower.gear - 1);
+        const bool chosenHere = chosen < chart.shiftRpm.size() && chart.shiftRpm[chosen] > 0;
+        const Num rpm = UpshiftRpm(chart, lower.gear);
+        out.upshifts.push_back(
+            {lower.gear, upper.gear, RoundInt(Divide(rpm, lower.reduction) * upper.reduction),
+             chosenHere ? point(rpm, chart.shiftRpmText[chosen], lower.reduction,
+                                chart.circumferenceA, chart.circumferenceB, chart.unit, separator)
+                        : lower.atRpm});
     }
     const ChartGear &top = out.gears.back();
     for (const int speed : cruiseSpeeds) {
@@ -138,9 +180,11 @@ void AddChartRow(Chart &chart, std::string index, int gridRow,
     chart.rows.push_back(std::move(out));
 }
 
-Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows) {
+Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows,
+                const ShiftSpeeds &shifts) {
     const char separator = form.DecimalSeparator;
     Chart chart = ChartFrame(form);
+    SetShiftSpeeds(chart, shifts);
     for (const int row : gridRows) {
         if (static_cast<int>(chart.rows.size()) == kChartMaxRows)
             break;

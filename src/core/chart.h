@@ -10,8 +10,11 @@
 // text to the last digit.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calc/number.h"
@@ -47,12 +50,13 @@ struct ChartGear {
     std::vector<ChartPoint> points;
 };
 
-// An upshift at the `rpm` value: the engine speed in the next gear at the same
-// road speed (the same wheel speed), in whole rpm.
+// An upshift at the `rpm` value, or at the engine speed chosen for its lower
+// gear: the engine speed in the next gear at the same road speed (the same
+// wheel speed), in whole rpm.
 struct ChartUpshift {
     int from = 0, to = 0;
     std::int64_t rpm = 0;
-    ChartPoint at; // the road speeds of the shift, in the lower gear at the `rpm` value
+    ChartPoint at; // the road speeds of the shift, in the lower gear at its engine speed
 };
 
 // The engine speed in the top gear at a cruising speed, for tyres A and B.
@@ -89,8 +93,29 @@ struct Chart {
     std::string tyreA, tyreB; // "195/50 R15"
     // The rolling circumferences in cm, unrounded, as the speed columns use them.
     Num circumferenceA = 0, circumferenceB = 0;
+    // The engine speed of the upshift out of each gear (index 0 for first
+    // gear) where the user chose one; else the shift is at the `rpm` value.
+    std::array<Num, 6> shiftRpm{};
+    std::array<std::string, 6> shiftRpmText;
     std::vector<ChartRow> rows;
 };
+
+// The engine speeds of upshifts the user chose, out of gears 1 to 5 (index 0
+// for first gear): the text typed, empty for the `rpm` value.
+using ShiftSpeeds = std::array<std::string, 5>;
+
+// Reads "GEAR=RPM" ("2=6000", "2nd=6000"): the gear shifted out of, 1 to 5,
+// and the engine speed as typed. Throws NumberError naming what is wrong.
+std::pair<int, std::string> ReadShiftSpeed(std::string_view text);
+
+// The engine speed at which the chart shifts out of `gear` (1 to 6).
+Num UpshiftRpm(const Chart &chart, int gear);
+
+// Takes the chosen upshift engine speeds into a chart that has no row yet,
+// raising its top engine speed to the highest of them as the `rpm` value
+// would. Throws NumberError when one cannot be read or does not lie between
+// 1 rpm and kChartMaxTopRpm.
+void SetShiftSpeeds(Chart &chart, const ShiftSpeeds &speeds);
 
 // The grid rows of the table on show (2 to RowCount - 1) that hold the index
 // `index` names, read as ReadIndexName reads it: any spelling of the key, and
@@ -101,7 +126,8 @@ std::vector<int> FindGridRows(const TForm_Main &form, std::string_view index);
 // show or without any forward gear are left out, and only the first
 // kChartMaxRows rows are kept. Throws NumberError when a tyre box or the `rpm`
 // box cannot be read, as the grid's speed columns would.
-Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows);
+Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows,
+                const ShiftSpeeds &shifts = {});
 
 // A chart without rows: the unit, the tyres and the engine speed of the
 // boxes. Throws NumberError when a tyre box or the `rpm` box cannot be read.

@@ -92,11 +92,20 @@ void paintTable(QPainter &painter, const QRect &rect, const Chart &chart) {
     painter.setFont(chartFont(11));
     painter.setPen(kAxisText);
     const QString rpm = chart.rpmText.empty() ? QStringLiteral("0") : qtext(chart.rpmText);
+    // The engine speeds the user chose for some upshifts, gear by gear.
+    QStringList chosen;
+    for (std::size_t k = 0; k < chart.shiftRpmText.size(); ++k)
+        if (!chart.shiftRpmText[k].empty())
+            chosen << QStringLiteral("out of gear %1 at %2")
+                          .arg(k + 1)
+                          .arg(qtext(chart.shiftRpmText[k]));
+    const QString shifts =
+        chosen.isEmpty() ? QString() : QStringLiteral(", ") + chosen.join(QStringLiteral(", "));
     painter.drawText(QRect(rect.left(), rect.top(), rect.width(), 18),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("Top-gear engine speed at cruising speed (rpm, tyre A / tyre "
-                                    "B)   \u2022   engine speed after each upshift from %1 rpm")
-                         .arg(rpm));
+                                    "B)   \u2022   engine speed after each upshift from %1 rpm%2")
+                         .arg(rpm, shifts));
     int top = rect.top() + 22;
     int x = rect.left();
     painter.fillRect(QRect(rect.left(), top, rect.width(), kTableLine), QColor(0xee, 0xf2, 0xf7));
@@ -177,6 +186,12 @@ const ChartLine *ChartPlot::nearestLine(const QPointF &p, double reach) const {
 }
 
 namespace {
+
+// Where gear k's line ends in the shift plot: at its upshift, or at the `rpm`
+// value in the top gear.
+const ChartPoint &shiftEnd(const ChartRow &row, std::size_t k) {
+    return k < row.upshifts.size() ? row.upshifts[k].at : row.gears[k].atRpm;
+}
 
 // Labels placed in the plot so far; a new one goes where it overlaps none and
 // stays inside the plot.
@@ -308,17 +323,21 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
     // Engine speed at the top edge: the top of the rpm list, or a round
     // figure above the shift speed for the sawtooth.
     plot.topRpm = chart.topRpm;
-    if (shiftPlot)
+    if (shiftPlot) {
+        Num highest = chart.rpm;
+        for (const Num shift : chart.shiftRpm)
+            highest = std::max(highest, shift);
         plot.topRpm =
-            static_cast<int>(std::ceil(static_cast<double>(chart.rpm) * 1.12 / 1000)) * 1000;
+            static_cast<int>(std::ceil(static_cast<double>(highest) * 1.12 / 1000)) * 1000;
+    }
 
     // The road speed at the right edge: a round number of the unit above the
     // fastest line.
     const Num perUnit = TenthsPerUnit(chart.unit);
     std::int64_t fastest = 0;
     for (const ChartRow &row : chart.rows)
-        for (const ChartGear &gear : row.gears) {
-            const ChartPoint &end = shiftPlot ? gear.atRpm : gear.points.back();
+        for (std::size_t k = 0; k < row.gears.size(); ++k) {
+            const ChartPoint &end = shiftPlot ? shiftEnd(row, k) : row.gears[k].points.back();
             fastest = std::max({fastest, end.tenthsA, end.tenthsB});
         }
     const double inUnit = std::max(1.0, static_cast<double>(fastest / perUnit));
@@ -406,15 +425,16 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
                 QPolygonF line;
                 if (shiftPlot) {
                     // From the road speed of the upshift into this gear at
-                    // the engine speed after it, up to the `rpm` value.
+                    // the engine speed after it,
                     const ChartPoint *from = k == 0 ? nullptr : &row.upshifts[k - 1].at;
                     const Num start =
                         from ? static_cast<Num>(tyreB ? from->tenthsB : from->tenthsA) : 0;
                     const Num startRpm = k == 0 ? 0 : static_cast<Num>(row.upshifts[k - 1].rpm);
+                    // up to its own upshift (or the `rpm` value in the top gear).
+                    const ChartPoint &end = shiftEnd(row, k);
                     line << QPointF(px(start), py(startRpm))
-                         << QPointF(px(static_cast<Num>(tyreB ? gear.atRpm.tenthsB
-                                                              : gear.atRpm.tenthsA)),
-                                    py(chart.rpm));
+                         << QPointF(px(static_cast<Num>(tyreB ? end.tenthsB : end.tenthsA)),
+                                    py(end.rpm));
                 } else {
                     for (const ChartPoint &p : gear.points)
                         line << QPointF(px(static_cast<Num>(tyreB ? p.tenthsB : p.tenthsA)),
@@ -429,10 +449,13 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
     painter.setFont(chartFont(10, true));
     for (std::size_t i = 0; i < chart.rows.size(); ++i) {
         painter.setPen(ChartRowColor(i));
-        for (const ChartGear &gear : chart.rows[i].gears) {
+        const ChartRow &row = chart.rows[i];
+        for (std::size_t k = 0; k < row.gears.size(); ++k) {
+            const ChartGear &gear = row.gears[k];
             QPointF end;
             if (shiftPlot) {
-                end = QPointF(px(static_cast<Num>(gear.atRpm.tenthsA)), py(chart.rpm));
+                const ChartPoint &at = shiftEnd(row, k);
+                end = QPointF(px(static_cast<Num>(at.tenthsA)), py(at.rpm));
             } else {
                 const ChartPoint &last = gear.points.back();
                 end = QPointF(px(static_cast<Num>(last.tenthsA) * plot.topRpm / last.rpm),
@@ -460,7 +483,7 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
             const QColor color = ChartRowColor(i);
             for (const ChartUpshift &shift : chart.rows[i].upshifts) {
                 const double xs = px(static_cast<Num>(shift.at.tenthsA));
-                const QPointF from(xs, py(chart.rpm));
+                const QPointF from(xs, py(shift.at.rpm));
                 const QPointF to(xs, py(static_cast<Num>(shift.rpm)));
                 painter.setPen(linePen(color, 1.6, Qt::DotLine));
                 painter.drawLine(from, to);

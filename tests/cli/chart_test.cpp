@@ -229,6 +229,40 @@ TEST_F(ChartFigures, TheTopFollowsTheRpmValueUpTo20000Rpm) {
     }
 }
 
+// An upshift engine speed chosen for a gear moves that gear's drop, in the
+// chart and in the drive figures, and leaves the others at the `rpm` value.
+TEST_F(ChartFigures, AChosenUpshiftSpeedMovesOnlyItsGearsDrop) {
+    load("JB0 - 4 Gears", "195/50/15", "205/55/15", "3000");
+    ShiftSpeeds shifts;
+    shifts[0] = "6000";
+    const Chart chart = MakeChart(form, FindGridRows(form, "JB0 000"), shifts);
+    ASSERT_EQ(chart.rows.size(), 1U);
+    const ChartRow &row = chart.rows[0];
+    ASSERT_EQ(row.upshifts.size(), 3U);
+    // 6000 x 363/624 = 3490.38; the others as at 3000 rpm.
+    EXPECT_EQ(row.upshifts[0].rpm, 3490);
+    EXPECT_EQ(row.upshifts[1].rpm, 1920);
+    EXPECT_EQ(row.upshifts[2].rpm, 2053);
+    // The shift is at 6000 rpm in first gear: the line's own sample there.
+    const ChartPoint &at6000 = row.gears[0].points[12];
+    ASSERT_EQ(at6000.rpmText, "6000");
+    EXPECT_EQ(row.upshifts[0].at.speedA, at6000.speedA);
+    EXPECT_EQ(row.upshifts[0].at.speedB, at6000.speedB);
+    EXPECT_EQ(row.upshifts[1].at.speedA, row.gears[1].atRpm.speedA);
+
+    Chart frame = ChartFrame(form);
+    SetShiftSpeeds(frame, shifts);
+    const Gearbox box = *FindCatalogueGearbox(form.Gear_Tables(), "JB0 000");
+    const DriveFigures figures = MakeDriveFigures(frame, {box}, {50, 100});
+    ASSERT_EQ(figures.tables.size(), 1U);
+    EXPECT_EQ(figures.tables[0].gears[1].afterUpshift, 3490);
+    EXPECT_EQ(figures.tables[0].gears[2].afterUpshift, 1920);
+
+    // A shift above the top of the rpm list raises the top, as the `rpm` value does.
+    shifts[2] = "8200";
+    EXPECT_EQ(MakeChart(form, FindGridRows(form, "JB0 000"), shifts).topRpm, 8500);
+}
+
 TEST_F(ChartFigures, ChoiceOfRows) {
     // The start-up table X53: its four-speed indexes carry a leading blank,
     // and either spelling finds them.
@@ -361,6 +395,59 @@ TEST(ChartCommand, RefusesWhatCannotBeCharted) {
     EXPECT_EQ(runChart(options).status, 1);
     options.show.entry = "nothing";
     EXPECT_EQ(runChart(options).status, 2);
+}
+
+TEST(ChartCommand, ShiftsOutOfChosenGearsAtTheirOwnEngineSpeeds) {
+    ChartOptions options;
+    options.show.entry = "jb0";
+    options.indexes = {"JB0 000"};
+    options.show.tyreA = "195/50R15";
+    options.shifts = {"1st=6000", "3=4000"};
+    ChartRun run = runChart(options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    // 6000 x 363/624 and 4000 x 700/1023 after the shift; 2-3 at the rpm value.
+    EXPECT_NE(run.out.find("\nJB0 000,upshift,1-2,A,3490,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nJB0 000,upshift,2-3,A,1920,"), std::string::npos);
+    EXPECT_NE(run.out.find("\nJB0 000,upshift,3-4,A,2737,"), std::string::npos);
+    options.format = "json";
+    run = runChart(options);
+    EXPECT_NE(run.out.find("{\"from\":1,\"to\":2,\"shift_rpm\":\"6000\",\"rpm\":3490,"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("{\"from\":2,\"to\":3,\"shift_rpm\":\"3000\",\"rpm\":1920,"),
+              std::string::npos);
+}
+
+TEST(ChartCommand, RefusesAShiftItCannotRead) {
+    struct Case {
+        const char *shift, *message;
+    };
+    const Case cases[] = {
+        {"6000", "'6000': write GEAR=RPM"},
+        {"7=6000", "'7' is not a gear"},
+        {"6th=6000", "there is no upshift out of 6th gear"},
+        {"2=fast", "not a valid"},
+        {"2=0", "the upshift out of gear 2 at 0 rpm: give an engine speed from 1 to 20000 rpm"},
+        {"2=25000", "give an engine speed from 1 to 20000 rpm"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shift);
+        ChartOptions options;
+        options.show.entry = "jb0";
+        options.indexes = {"JB0 000"};
+        options.shifts = {c.shift};
+        const ChartRun run = runChart(options);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.err.starts_with("drivolan-cli chart: --shift: ")) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    ChartOptions twice;
+    twice.gearboxes = {"JB0 000"};
+    twice.shifts = {"2=5000", "2nd=6000"};
+    const ChartRun run = runChart(twice);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "drivolan-cli chart: --shift: the upshift out of gear 2 is given twice\n");
 }
 
 // A chart of several gearboxes whose figures fail for one of them says which.
