@@ -70,7 +70,8 @@ std::string line(std::string_view &rest) {
 // picked or typed.
 void checkNamed(const std::string &message, const std::vector<Gearbox> &boxes,
                 const std::vector<std::string> &typedNames) {
-    if (message.find("cannot be computed") == std::string::npos)
+    // Other failures may quote typed texts, which may hold anything.
+    if (!message.starts_with("the figures of \""))
         return;
     for (const Gearbox &box : boxes)
         if (message.find("\"" + box.name + "\"") != std::string::npos)
@@ -154,7 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (const Gearbox &box : own)
             typedNames.push_back(box.name);
     }
-    checkNamed(err.str(), boxes, typedNames);
+    // (A name refused, status 2, is quoted as typed and may hold any text.)
+    if (status == 1)
+        checkNamed(err.str(), boxes, typedNames);
     if (status == 0 && options.format == "json" && typed.empty()) {
         const nlohmann::json chart = nlohmann::json::parse(out.str(), nullptr, false);
         if (!chart.is_object() || !chart["rows"].is_array() ||

@@ -568,19 +568,11 @@ std::optional<fs::path> GearboxStore::startNewFile() {
     read();
     std::optional<fs::path> kept;
     if (locked()) {
-        for (int n = 1; !kept; ++n) {
-            fs::path aside = path;
-            aside += ".unreadable-" + std::to_string(n);
-            struct stat status {};
-            if (::lstat(aside.c_str(), &status) == 0)
-                continue;
-            if (errno != ENOENT)
-                throw StoreError("cannot move " + path.string() + " aside: " + SystemReason(errno));
-            // Every change holds the lock, so the free name stays free.
-            if (::rename(path.c_str(), aside.c_str()) != 0)
-                throw StoreError("cannot move " + path.string() + " aside: " + SystemReason(errno));
-            kept = aside;
-        }
+        std::string problem;
+        const std::string aside = MoveAside(path.string(), problem);
+        if (aside.empty())
+            throw StoreError("cannot move " + path.string() + " aside: " + problem);
+        kept = aside;
     } else if (fs::exists(path)) {
         return std::nullopt; // readable by now: nothing to start
     }

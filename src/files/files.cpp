@@ -254,4 +254,18 @@ void FileLock::release() {
     }
 }
 
+std::string MoveAside(const std::string &path, std::string &problem) {
+    for (int n = 1;; ++n) {
+        const std::string aside = path + ".unreadable-" + std::to_string(n);
+        struct stat status {};
+        if (::lstat(aside.c_str(), &status) == 0)
+            continue;
+        if (errno != ENOENT || ::rename(path.c_str(), aside.c_str()) != 0) {
+            problem = SystemReason(errno);
+            return {};
+        }
+        return aside;
+    }
+}
+
 } // namespace drivolan

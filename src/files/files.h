@@ -74,6 +74,13 @@ private:
     int descriptor_ = -1;
 };
 
+// Renames the file at `path` to the first free name "PATH.unreadable-N"
+// (N from 1), so that a file the program cannot read is kept for its owner
+// while a new one takes its place. The caller holds the lock that every
+// writer of the file takes, so the free name stays free. Returns the new
+// name, or an empty one with the reason of the failure in `problem`.
+std::string MoveAside(const std::string &path, std::string &problem);
+
 // The system's reason for an errno value.
 std::string SystemReason(int error);
 

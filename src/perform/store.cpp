@@ -371,18 +371,11 @@ std::optional<fs::path> ProfileStore::startNewFile() {
     read();
     std::optional<fs::path> kept;
     if (locked()) {
-        for (int n = 1; !kept; ++n) {
-            fs::path aside = path;
-            aside += ".unreadable-" + std::to_string(n);
-            struct stat status {};
-            if (::lstat(aside.c_str(), &status) == 0)
-                continue;
-            if (errno != ENOENT)
-                throw StoreError("cannot move " + path.string() + " aside: " + SystemReason(errno));
-            if (::rename(path.c_str(), aside.c_str()) != 0)
-                throw StoreError("cannot move " + path.string() + " aside: " + SystemReason(errno));
-            kept = aside;
-        }
+        std::string problem;
+        const std::string aside = MoveAside(path.string(), problem);
+        if (aside.empty())
+            throw StoreError("cannot move " + path.string() + " aside: " + problem);
+        kept = aside;
     } else if (fs::exists(path)) {
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 // its rename, the data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -368,14 +369,20 @@ std::string manyGearboxes(std::size_t count) {
 // would take sixty times as long. A ratio, so that a slow machine or the
 // sanitizers do not matter.
 TEST_F(Store, ReadsEightyThousandGearboxesInLinearTime) {
+    // The quickest of three reads, so that a busy machine does not pass for
+    // a quadratic reader (64 times as long for 8 times the gearboxes).
     const auto timed = [&](std::size_t count) {
         TempFolder::write(folder.path() / "gearboxes.json", manyGearboxes(count));
-        const auto start = std::chrono::steady_clock::now();
-        const GearboxStore store = open();
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(store.gearboxes().size(), count) << store.problem();
-        EXPECT_EQ(store.find("box " + std::to_string(count - 1))->gears[2], "1.3");
-        return std::chrono::duration<double>(took).count();
+        double quickest = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            const GearboxStore store = open();
+            const auto took = std::chrono::steady_clock::now() - start;
+            EXPECT_EQ(store.gearboxes().size(), count) << store.problem();
+            EXPECT_EQ(store.find("box " + std::to_string(count - 1))->gears[2], "1.3");
+            quickest = std::min(quickest, std::chrono::duration<double>(took).count());
+        }
+        return quickest;
     };
     const double few = timed(10000);
     const double many = timed(80000);
