@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -51,6 +53,9 @@ QTableWidget *table(const char *name) {
     t->verticalHeader()->setVisible(false);
     t->verticalHeader()->setDefaultSectionSize(20);
     t->setMinimumSize(120, 60);
+    // Tab leaves the table as it leaves the catalogue's grid; the arrow keys
+    // move inside.
+    t->setTabKeyNavigation(false);
     return t;
 }
 
@@ -78,11 +83,16 @@ ComparePage::ComparePage(Window &window, Runner run, QWidget *parent)
     right->setChildrenCollapsible(false);
     chart_ = new ChartView;
     chart_->setObjectName(QStringLiteral("Chart_Gear"));
+    chart_->setAccessibleName(QStringLiteral("Gear chart"));
+    chart_->setAccessibleDescription(
+        QStringLiteral("Road speed against engine speed in each gear of the compared gearboxes; "
+                       "the figures below give the same in numbers"));
     right->addWidget(chart_);
     auto *tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("PageControl_Compare"));
-    tabs->addTab(buildFiguresPanel(), QStringLiteral("Drive figures"));
-    tabs->addTab(buildSpeedoPanel(), QStringLiteral("Speedometer check"));
+    tabs->addTab(buildFiguresPanel(), QStringLiteral("Dr&ive figures"));
+    tabs->addTab(buildSpeedoPanel(), QStringLiteral("Speedometer chec&k"));
+    tabs->tabBar()->setAccessibleName(QStringLiteral("Figures of the compared gearboxes"));
     right->addWidget(tabs);
     right->setStretchFactor(0, 3);
     right->setStretchFactor(1, 2);
@@ -125,6 +135,18 @@ void ComparePage::click(std::string_view control) {
     run_([this, control] { ClickControl(window_, control); });
 }
 
+bool ComparePage::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier &&
+            window_.compare.current() >= 0) {
+            click(kCompareRemove);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void ComparePage::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     reloadOwn();
@@ -143,6 +165,9 @@ QWidget *ComparePage::buildSetPanel() {
     list_->setToolTip(QStringLiteral(
         "Add rows from \u201cGear Ratios and Speed\u201d with their context menu or Ctrl+D"));
     list_->setMinimumSize(120, 60);
+    list_->setAccessibleName(QStringLiteral("Compared gearboxes"));
+    // Delete removes the chosen gearbox, as the Remove button does.
+    list_->installEventFilter(this);
     title->setBuddy(list_);
     column->addWidget(list_, 1);
 
@@ -150,7 +175,7 @@ QWidget *ComparePage::buildSetPanel() {
     QPushButton *up = button(QStringLiteral("&Up"), "Button_Compare_Up");
     QPushButton *down = button(QStringLiteral("Do&wn"), "Button_Compare_Down");
     QPushButton *remove = button(QStringLiteral("&Remove"), "Button_Compare_Remove");
-    QPushButton *clear = button(QStringLiteral("Clear"), "Button_Compare_Clear");
+    QPushButton *clear = button(QStringLiteral("C&lear"), "Button_Compare_Clear");
     moves->addWidget(up, 0, 0);
     moves->addWidget(down, 0, 1);
     moves->addWidget(remove, 1, 0);
@@ -171,13 +196,14 @@ QWidget *ComparePage::buildSetPanel() {
     own_->setObjectName(QStringLiteral("ComboBox_Own_Gearboxes"));
     own_->setMinimumContentsLength(8);
     own_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    own_->setAccessibleName(QStringLiteral("Your gearboxes"));
     ownTitle->setBuddy(own_);
     column->addWidget(own_);
     auto *ownButtons = new QGridLayout;
     QPushButton *addOwnButton = button(QStringLiteral("&Add"), "Button_Own_Add");
     QPushButton *newOwn = button(QStringLiteral("&New\u2026"), "Button_Own_New",
                                  QStringLiteral("Make a gearbox from an index with other ratios"));
-    QPushButton *deleteButton = button(QStringLiteral("Delete"), "Button_Own_Delete",
+    QPushButton *deleteButton = button(QStringLiteral("&Delete"), "Button_Own_Delete",
                                        QStringLiteral("Delete it from your file"));
     ownButtons->addWidget(addOwnButton, 0, 0);
     ownButtons->addWidget(newOwn, 0, 1);
@@ -231,9 +257,10 @@ QWidget *ComparePage::buildFiguresPanel() {
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(4, 4, 4, 4);
     auto *row = new QHBoxLayout;
-    auto *label = new QLabel(QStringLiteral("Engine speed at road &speeds:"));
+    auto *label = new QLabel(QStringLiteral("&Engine speed at road speeds:"));
     roadSpeeds_ = new QLineEdit;
     roadSpeeds_->setObjectName(QStringLiteral("Edit_Road_Speeds"));
+    roadSpeeds_->setAccessibleName(QStringLiteral("Road speeds for the engine speed"));
     roadSpeeds_->setPlaceholderText(QStringLiteral("50 90 110 130"));
     roadSpeeds_->setToolTip(QStringLiteral("Up to six speeds in km/h (in mph when the unit is "
                                            "mph), separated by blanks; empty for the usual ones"));
@@ -248,6 +275,7 @@ QWidget *ComparePage::buildFiguresPanel() {
             run_([this, text] { TypeText(window_, kRoadSpeeds, text); });
     });
     figures_ = table("Table_Drive_Figures");
+    figures_->setAccessibleName(QStringLiteral("Drive figures"));
     column->addWidget(figures_, 1);
     return panel;
 }
@@ -260,6 +288,7 @@ QWidget *ComparePage::buildSpeedoPanel() {
     auto *label = new QLabel(QStringLiteral("&Tolerance:"));
     tolerance_ = new QDoubleSpinBox;
     tolerance_->setObjectName(QStringLiteral("Spin_Tolerance"));
+    tolerance_->setAccessibleName(QStringLiteral("Speedometer tolerance"));
     tolerance_->setRange(0, 50);
     tolerance_->setDecimals(1);
     tolerance_->setSingleStep(0.5);
@@ -275,6 +304,7 @@ QWidget *ComparePage::buildSpeedoPanel() {
         run_([this, text] { TypeText(window_, kSpeedoTolerance, text); });
     });
     speedo_ = table("Table_Speedometer");
+    speedo_->setAccessibleName(QStringLiteral("Speedometer check"));
     column->addWidget(speedo_, 1);
     verdict_ = new QLabel;
     verdict_->setObjectName(QStringLiteral("Label_Speedometer_Verdict"));
@@ -376,8 +406,14 @@ void ComparePage::refreshOwn() {
 
 namespace {
 
-// Fills a table widget with a table of texts.
-void showTable(QTableWidget *widget, const TextTable &table) {
+// Fills a table widget with a table of texts. A table as last shown is left
+// alone, so that an event that changes nothing of it (a move of the focus)
+// keeps the current cell and the selection.
+void showTable(QTableWidget *widget, const TextTable &table, TextTable &shown) {
+    if (table.headers == shown.headers && table.rows == shown.rows &&
+        table.owners == shown.owners && table.warnings == shown.warnings)
+        return;
+    shown = table;
     widget->clear();
     widget->setColumnCount(static_cast<int>(table.headers.size()));
     QStringList headers;
@@ -419,10 +455,10 @@ void ComparePage::refresh() {
     const ComparisonView view = ShowComparison(window_.compare, window_.catalogue);
     missing_->setText(qtext(view.missing));
     chart_->setChart(view.chart ? *view.chart : Chart{}, qtext(view.chartMessage));
-    showTable(figures_, view.figures);
+    showTable(figures_, view.figures, shownFigures_);
     for (int c = 4; c < figures_->columnCount() - 2; ++c)
         figures_->horizontalHeaderItem(c)->setToolTip(QStringLiteral("tyre A / tyre B"));
-    showTable(speedo_, view.speedo);
+    showTable(speedo_, view.speedo, shownSpeedo_);
     verdict_->setText(qtext(view.verdict));
     verdict_->setStyleSheet(view.warning ? QStringLiteral("color: #b00000; font-weight: bold")
                                          : QString());

@@ -59,6 +59,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Delete in the list of the compared gearboxes removes the chosen one.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildSetPanel();
@@ -89,6 +91,9 @@ private:
     QDoubleSpinBox *tolerance_ = nullptr;
     QTableWidget *speedo_ = nullptr;
     QLabel *verdict_ = nullptr;
+    // The tables as last shown.
+    TextTable shownFigures_;
+    TextTable shownSpeedo_;
     QLabel *missing_ = nullptr;
     QFileSystemWatcher *watcher_ = nullptr;
     QTimer *reload_ = nullptr;

@@ -41,19 +41,39 @@ QLabel *messageLabel(const char *name) {
     return label;
 }
 
-// The rows of the gear fields: caption, first field, number of fields, name.
+// The rows of the gear fields: caption (its mnemonic goes to the row's first
+// field), first field, number of fields, name, and what a screen reader says
+// of the row before the gear ("Measured speed, 5th").
 struct GearRow {
     const char *caption;
     Field first;
     int count;
     const char *name;
+    const char *spoken;
 };
 constexpr std::array<GearRow, 4> kGearRows = {{
-    {"Gear ratio", Field::Ratio1, find::kMaxGears + 1, "Find_Ratio_"},
-    {"Overall ratio", Field::Overall1, find::kMaxGears, "Find_Overall_"},
-    {"Measured speed", Field::Speed1, find::kMaxGears, "Find_Speed_"},
-    {"at engine speed, rpm", Field::Rpm1, find::kMaxGears, "Find_Rpm_"},
+    {"&Gear ratio", Field::Ratio1, find::kMaxGears + 1, "Find_Ratio_", "Gear ratio"},
+    {"&Overall ratio", Field::Overall1, find::kMaxGears, "Find_Overall_", "Overall ratio"},
+    {"&Measured speed", Field::Speed1, find::kMaxGears, "Find_Speed_", "Measured speed"},
+    {"at engine speed, r&pm", Field::Rpm1, find::kMaxGears, "Find_Rpm_", "Engine speed, rpm"},
 }};
+
+// A caption whose mnemonic takes the focus to its control, and which names
+// the control to a screen reader; `spoken` names it where the caption alone
+// would not.
+QLabel *caption(const QString &text, QWidget *buddy, const QString &spoken = {}) {
+    auto *label = new QLabel(text);
+    label->setBuddy(buddy);
+    QString name = spoken;
+    if (name.isEmpty()) {
+        name = text.trimmed();
+        name.remove(QLatin1Char('&'));
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+    }
+    buddy->setAccessibleName(name);
+    return label;
+}
 
 constexpr const char *kInvalidStyle =
     "QLineEdit { background: #FFE4E4; border: 1px solid #C00000; }";
@@ -69,29 +89,32 @@ FindPage::FindPage(Window &window, Runner run, QWidget *parent)
 
     // The search box, the filters and the tolerance.
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Index or its start:")));
     QLineEdit *index = addField(Field::Index, QStringLiteral("Find_Index"), 180);
+    top->addWidget(caption(QStringLiteral("&Index or its start:"), index));
     index->setPlaceholderText(QStringLiteral("JB3 010, jb3010, JB3 01 ..."));
     index->setClearButtonEnabled(true);
+    // Enter or Down goes on to the results.
+    index->installEventFilter(this);
     top->addWidget(index);
     indexMessage_ = messageLabel("Find_Index_Message");
     top->addWidget(indexMessage_, 1);
-    top->addWidget(new QLabel(QStringLiteral("Gears:")));
     gears_ = new QComboBox;
     gears_->setObjectName(QStringLiteral("Find_Gears"));
     gears_->addItems(
         {QStringLiteral("any"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")});
+    top->addWidget(caption(QStringLiteral("Gea&rs:"), gears_, QStringLiteral("Number of gears")));
     top->addWidget(gears_);
-    top->addWidget(new QLabel(QStringLiteral("Family:")));
     family_ = new QComboBox;
     family_->setObjectName(QStringLiteral("Find_Family"));
     family_->addItem(QStringLiteral("any"));
     for (const std::string &code : window_.find.index().families())
         family_->addItem(qtext(code));
     family_->setMaxVisibleItems(30);
+    top->addWidget(caption(QStringLiteral("&Family:"), family_));
     top->addWidget(family_);
-    top->addWidget(new QLabel(QStringLiteral("Tolerance, %:")));
     QLineEdit *tolerance = addField(Field::Tolerance, QStringLiteral("Find_Tolerance"), 60);
+    top->addWidget(caption(QStringLiteral("&Tolerance, %:"), tolerance,
+                           QStringLiteral("Tolerance of the ratios, per cent")));
     tolerance->setPlaceholderText(QStringLiteral("1"));
     tolerance->setProperty("hint",
                            QStringLiteral("Per cent, for the ratios and overall ratios given: 1 "
@@ -115,25 +138,36 @@ FindPage::FindPage(Window &window, Runner run, QWidget *parent)
     for (std::size_t r = 0; r < kGearRows.size(); ++r) {
         const GearRow &row = kGearRows[r];
         const int line = static_cast<int>(r) + 1;
-        grid->addWidget(new QLabel(QString::fromLatin1(row.caption)), line, 0);
         for (int i = 0; i < row.count; ++i) {
-            const QString name = i < find::kMaxGears
-                                     ? QString::fromLatin1(row.name) + QString::number(i + 1)
-                                     : QStringLiteral("Find_Final");
-            grid->addWidget(addField(row.first + i, name, 64), line, i + 1);
+            const bool gear = i < find::kMaxGears;
+            const QString name = gear ? QString::fromLatin1(row.name) + QString::number(i + 1)
+                                      : QStringLiteral("Find_Final");
+            QLineEdit *field = addField(row.first + i, name, 64);
+            field->setAccessibleName(gear ? QString::fromLatin1(row.spoken) + QStringLiteral(", ") +
+                                                qtext(find::GearName(i + 1))
+                                          : QStringLiteral("Final drive ratio"));
+            grid->addWidget(field, line, i + 1);
         }
+        // The caption names the row; its mnemonic goes to the first gear.
+        auto *rowCaption = new QLabel(QString::fromLatin1(row.caption));
+        rowCaption->setBuddy(fields_[static_cast<std::size_t>(row.first)]);
+        grid->addWidget(rowCaption, line, 0);
         rowMessages_[r] = messageLabel((std::string(row.name) + "Message").c_str());
         grid->addWidget(rowMessages_[r], line, 10);
     }
-    grid->addWidget(new QLabel(QStringLiteral("  Tyre:")), 3, 8);
     QLineEdit *tyre = addField(Field::Tyre, QStringLiteral("Find_Tyre"), 100);
+    grid->addWidget(
+        caption(QStringLiteral("  T&yre:"), tyre, QStringLiteral("Tyre of the measured speeds")), 3,
+        8);
     tyre->setProperty("hint",
                       QStringLiteral("The tyre of the measured speeds, such as 195/50 R15; it "
                                      "follows tyre A of the Gearboxes page until changed here"));
     grid->addWidget(tyre, 3, 9);
-    grid->addWidget(new QLabel(QStringLiteral("  Unit:")), 4, 8);
     unit_ = new QComboBox;
     unit_->setObjectName(QStringLiteral("Find_Unit"));
+    grid->addWidget(
+        caption(QStringLiteral("  U&nit:"), unit_, QStringLiteral("Unit of the measured speeds")),
+        4, 8);
     unit_->addItems({QStringLiteral("km/h"), QStringLiteral("m/s"), QStringLiteral("mph")});
     grid->addWidget(unit_, 4, 9);
     grid->setColumnStretch(10, 1);
@@ -141,25 +175,28 @@ FindPage::FindPage(Window &window, Runner run, QWidget *parent)
 
     // How the measured speeds were taken.
     auto *how = new QHBoxLayout;
-    how->addWidget(new QLabel(QStringLiteral("Speeds from:")));
     speedSource_ = new QComboBox;
     speedSource_->setObjectName(QStringLiteral("Find_Speed_Source"));
+    how->addWidget(caption(QStringLiteral("&Speeds from:"), speedSource_,
+                           QStringLiteral("Measured speeds from")));
     speedSource_->addItems({QStringLiteral("GPS"), QStringLiteral("speedometer")});
     speedSource_->setToolTip(
         QStringLiteral("A GPS speed is good to a small error of each reading; a speedometer "
                        "may read high, never low, by the same factor in every gear"));
     how->addWidget(speedSource_);
-    how->addWidget(new QLabel(QStringLiteral("error, %:")));
     QLineEdit *speedError = addField(Field::SpeedError, QStringLiteral("Find_Speed_Error"), 48);
+    how->addWidget(caption(QStringLiteral("&error, %:"), speedError,
+                           QStringLiteral("Error of the measured speeds, per cent")));
     speedError->setProperty(
         "hint", QStringLiteral("How far the road speeds may be off, per cent: from GPS, each "
                                "reading (1 unless given); from the speedometer, all of them "
                                "high (10 unless given)"));
     how->addWidget(speedError);
     how->addSpacing(8);
-    how->addWidget(new QLabel(QStringLiteral("Engine speeds read to:")));
     rpmStep_ = new QComboBox;
     rpmStep_->setObjectName(QStringLiteral("Find_Rpm_Step"));
+    how->addWidget(caption(QStringLiteral("Engine spee&ds read to:"), rpmStep_,
+                           QStringLiteral("Engine speeds read to, rpm")));
     rpmStep_->addItems({QStringLiteral("as typed"), QStringLiteral("100"), QStringLiteral("50"),
                         QStringLiteral("10"), QStringLiteral("1")});
     rpmStep_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -168,14 +205,15 @@ FindPage::FindPage(Window &window, Runner run, QWidget *parent)
                        "the coarsest of 100, 50, 10 and 1 that every engine speed is a multiple "
                        "of"));
     how->addWidget(rpmStep_);
-    how->addWidget(new QLabel(QStringLiteral("rpm; tachometer error, %:")));
     QLineEdit *rpmError = addField(Field::RpmError, QStringLiteral("Find_Rpm_Error"), 48);
+    how->addWidget(caption(QStringLiteral("rpm; ta&chometer error, %:"), rpmError,
+                           QStringLiteral("Tachometer error, per cent")));
     rpmError->setPlaceholderText(QStringLiteral("3"));
     rpmError->setProperty("hint", QStringLiteral("How far the tachometer may be off, per cent "
                                                  "(3 unless given)"));
     how->addWidget(rpmError);
     how->addSpacing(8);
-    tyreWear_ = new QCheckBox(QStringLiteral("Tyre worn (\u00B12 %)"));
+    tyreWear_ = new QCheckBox(QStringLiteral("Tyre &worn (\u00B12 %)"));
     tyreWear_->setObjectName(QStringLiteral("Find_Tyre_Wear"));
     tyreWear_->setToolTip(QStringLiteral("The tyre's rolling circumference may be up to 2 % off "
                                          "what its size gives (wear, pressure, another make)"));
@@ -209,12 +247,14 @@ FindPage::FindPage(Window &window, Runner run, QWidget *parent)
     sorted_->setSortRole(FindModel::kSortRole);
     results_ = new QTableView;
     results_->setObjectName(QStringLiteral("Find_Results"));
+    results_->setAccessibleName(QStringLiteral("Results"));
     results_->setModel(sorted_);
     results_->setSortingEnabled(true);
     results_->sortByColumn(-1, Qt::AscendingOrder);
     results_->setSelectionBehavior(QAbstractItemView::SelectRows);
     results_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     results_->setWordWrap(false);
+    results_->setTabKeyNavigation(false);
     results_->verticalHeader()->setDefaultSectionSize(20);
     results_->verticalHeader()->hide();
     results_->horizontalHeader()->setDefaultSectionSize(52);
@@ -225,6 +265,7 @@ FindPage::FindPage(Window &window, Runner run, QWidget *parent)
     split->addWidget(results_);
     details_ = new QPlainTextEdit;
     details_->setObjectName(QStringLiteral("Find_Details"));
+    details_->setAccessibleName(QStringLiteral("Record of the current result"));
     details_->setReadOnly(true);
     QFont mono(QStringLiteral("Liberation Mono"));
     mono.setStyleHint(QFont::Monospace);
@@ -269,9 +310,19 @@ FindPage::FindPage(Window &window, Runner run, QWidget *parent)
     chain(gears_);
     chain(family_);
     chain(tolerance);
-    for (const GearRow &row : kGearRows)
-        for (int i = 0; i < row.count; ++i)
-            chain(fields_[static_cast<std::size_t>(row.first + i)]);
+    // Ratios and overall ratios row by row; each measured speed is followed
+    // by the engine speed read at it.
+    const auto at = [this](Field first, int i) {
+        return fields_[static_cast<std::size_t>(first + i)];
+    };
+    for (int i = 0; i <= find::kMaxGears; ++i)
+        chain(at(Field::Ratio1, i));
+    for (int i = 0; i < find::kMaxGears; ++i)
+        chain(at(Field::Overall1, i));
+    for (int i = 0; i < find::kMaxGears; ++i) {
+        chain(at(Field::Speed1, i));
+        chain(at(Field::Rpm1, i));
+    }
     chain(tyre);
     chain(unit_);
     chain(speedSource_);
@@ -480,9 +531,23 @@ QString FindPage::selectedText() const {
 }
 
 bool FindPage::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == results_ && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == fields_[static_cast<std::size_t>(Field::Index)] &&
+        key->modifiers() == Qt::NoModifier && (enter || key->key() == Qt::Key_Down) &&
+        sorted_->rowCount() > 0) {
+        // From the search box into the results, on the result chosen.
+        results_->setFocus(Qt::TabFocusReason);
+        if (!results_->currentIndex().isValid())
+            results_->selectionModel()->setCurrentIndex(sorted_->index(0, 0),
+                                                        QItemSelectionModel::ClearAndSelect |
+                                                            QItemSelectionModel::Rows);
+        return true;
+    }
+    if (watched == results_) {
+        if (enter) {
             openCurrent();
             return true;
         }
@@ -490,8 +555,21 @@ bool FindPage::eventFilter(QObject *watched, QEvent *event) {
             QGuiApplication::clipboard()->setText(selectedText());
             return true;
         }
+        // Shift+F10 opens the context menu under the current row, as the Menu key does.
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+            showMenu(menuPoint());
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+QPoint FindPage::menuPoint() const {
+    const QRect row =
+        results_->visualRect(results_->currentIndex()).intersected(results_->viewport()->rect());
+    if (row.isEmpty())
+        return results_->viewport()->rect().center();
+    return row.bottomLeft() + QPoint(std::min(row.width() / 4, 40), 0);
 }
 
 void FindPage::showMenu(const QPoint &at) {

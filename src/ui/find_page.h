@@ -78,7 +78,10 @@ private:
     void showMessages();
     void showDetails();
     void openCurrent();
+    // Opens the results' context menu at a point of their viewport.
     void showMenu(const QPoint &at);
+    // Where the keyboard opens it: under the current row.
+    QPoint menuPoint() const;
 
     Window &window_;
     Runner run_;

@@ -27,7 +27,12 @@ OwnGearboxDialog::OwnGearboxDialog(const GearTables &tables, const QString &star
     fill->setAutoDefault(false);
     fromRow->addWidget(from_, 1);
     fromRow->addWidget(fill);
-    form->addRow(QStringLiteral("&From index:"), fromRow);
+    // A caption beside a row of two has no control to take its mnemonic:
+    // it goes to the index box.
+    auto *fromLabel = new QLabel(QStringLiteral("&From index:"));
+    fromLabel->setBuddy(from_);
+    from_->setAccessibleName(QStringLiteral("From index"));
+    form->addRow(fromLabel, fromRow);
     static const char *const kGearLabels[] = {
         "&1st gear:", "&2nd gear:", "&3rd gear:", "&4th gear:", "&5th gear:", "&6th gear:"};
     for (int g = 0; g < kMaxGears; ++g) {

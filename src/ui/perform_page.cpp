@@ -251,6 +251,8 @@ PerformPage::PerformPage(const std::filesystem::path &dataFolder, QWidget *paren
     inputs->setWidget(buildInputs());
     inputs->setWidgetResizable(true);
     inputs->setFrameShape(QFrame::NoFrame);
+    // Tab goes to the fields inside, which the area scrolls into view.
+    inputs->setFocusPolicy(Qt::NoFocus);
     inputs->setFixedWidth(std::min(inputs->widget()->sizeHint().width(), 380) + 18);
     layout->addWidget(inputs);
 
@@ -260,6 +262,7 @@ PerformPage::PerformPage(const std::filesystem::path &dataFolder, QWidget *paren
     figures_ = new TextTableModel(this);
     figuresView_ = new QTableView;
     figuresView_->setObjectName(QStringLiteral("Table_Performance_Figures"));
+    figuresView_->setAccessibleName(QStringLiteral("Performance figures"));
     figuresView_->setModel(figures_);
     figuresView_->verticalHeader()->hide();
     figuresView_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -267,8 +270,11 @@ PerformPage::PerformPage(const std::filesystem::path &dataFolder, QWidget *paren
     split->addWidget(figuresView_);
     split->addWidget(buildRanking());
     split->setSizes({400, 230, 300});
-    for (QTableView *view : {figuresView_, rankView_})
+    for (QTableView *view : {figuresView_, rankView_}) {
         view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+        // Tab leaves the table; the arrow keys move inside.
+        view->setTabKeyNavigation(false);
+    }
     layout->addWidget(split, 1);
     refresh();
 }
@@ -302,6 +308,7 @@ QWidget *PerformPage::buildInputs() {
         combo->setObjectName(qtext(perform::Info(nameField).control));
         combo->lineEdit()->setPlaceholderText(QStringLiteral("name to save"));
         combo->setToolTip(QStringLiteral("Pick a saved %1, or type a name and Save").arg(what));
+        combo->setAccessibleName(QStringLiteral("Name of the %1").arg(what));
         combo->setMinimumWidth(140);
         connect(combo->lineEdit(), &QLineEdit::textEdited, this,
                 [this, nameField](const QString &t) {
@@ -414,9 +421,12 @@ QWidget *PerformPage::buildRanking() {
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("Rank by")));
+    auto *rankByLabel = new QLabel(QStringLiteral("Rank by"));
+    bar->addWidget(rankByLabel);
     rankBy_ = new QComboBox;
+    rankByLabel->setBuddy(rankBy_);
     rankBy_->setObjectName(qtext(perform::Info(Field::RankBy).control));
+    rankBy_->setAccessibleName(QStringLiteral("Rank by"));
     for (const perform::FigureInfo &f : perform::Figures())
         if (f.figure != perform::Figure::k0to60mph)
             rankBy_->addItem(qtext(f.label), qtext(f.name));
@@ -463,6 +473,7 @@ QWidget *PerformPage::buildRanking() {
     rankSorted_->setSortRole(Qt::UserRole);
     rankView_ = new QTableView;
     rankView_->setObjectName(QStringLiteral("Table_Ranking"));
+    rankView_->setAccessibleName(QStringLiteral("Ranking"));
     rankView_->setModel(rankSorted_);
     rankView_->setSortingEnabled(true);
     rankView_->sortByColumn(0, Qt::AscendingOrder);

@@ -1,0 +1,318 @@
+// The Find, Compare and Performance pages by keyboard and screen reader: Tab
+// leaves every table in one press, every control that takes the focus has a
+// name a screen reader can say, each page's Alt shortcuts are its own, the
+// search box leads into the results, and the keys of the Compared list.
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+#include <map>
+
+#include "ui/compare_page.h"
+#include "ui/grid_view.h"
+#include "ui/own_gearbox_dialog.h"
+#include "window_fixture.h"
+
+namespace drivolan::ui {
+namespace {
+
+// The pages under test, as a user opens them.
+enum class Page { Find, Figures, Speedometer, Performance };
+
+const char *pageName(Page page) {
+    switch (page) {
+    case Page::Find:
+        return "Find";
+    case Page::Figures:
+        return "DriveFigures";
+    case Page::Speedometer:
+        return "Speedometer";
+    case Page::Performance:
+        return "Performance";
+    }
+    return "";
+}
+
+class PagesTest : public WindowTest {
+protected:
+    // Opens a page and returns its widget.
+    QWidget *show(Page page) {
+        switch (page) {
+        case Page::Find:
+            clickTab("PageControl1", 1);
+            return find<QWidget>("TabSheet_Find_Gearbox");
+        case Page::Figures:
+        case Page::Speedometer:
+            clickTab("PageControl1", 0);
+            clickTab("PageControl2", 2);
+            clickTab("PageControl_Compare", page == Page::Figures ? 0 : 1);
+            return find<QWidget>("TabSheet_Gear_Chart");
+        case Page::Performance:
+            clickTab("PageControl1", 0);
+            clickTab("PageControl2", 3);
+            return find<QTabWidget>("PageControl2")->currentWidget();
+        }
+        return nullptr;
+    }
+    void typeInto(const char *field, const QString &text) {
+        auto *edit = find<QLineEdit>(field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    static QWidget *focused() { return QApplication::focusWidget(); }
+    static void press(int key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(focused(), static_cast<Qt::Key>(key), modifiers);
+    }
+    // What a screen reader says a widget is. A list box's own name is the
+    // item it shows on this platform, where the caption that labels it names
+    // it instead; elsewhere its accessible name does.
+    static QString spokenName(QWidget *widget) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+        if (!face)
+            return {};
+        if (qobject_cast<QComboBox *>(widget))
+            return widget->accessibleName();
+        return face->text(QAccessible::Name);
+    }
+    static QString labelledBy(QWidget *widget) {
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+        QStringList labels;
+        for (const auto &[label, relation] : face->relations(QAccessible::Label))
+            labels << label->text(QAccessible::Name);
+        return labels.join(' ');
+    }
+};
+
+// --- Tab leaves every table in one press ---------------------------------------
+
+struct TrapCase {
+    Page page;
+    const char *table;
+    Qt::KeyboardModifiers modifiers;
+};
+
+void PrintTo(const TrapCase &c, std::ostream *out) {
+    *out << pageName(c.page) << '_' << c.table
+         << (c.modifiers == Qt::ShiftModifier     ? "_ShiftTab"
+             : c.modifiers == Qt::ControlModifier ? "_CtrlTab"
+                                                  : "_Tab");
+}
+
+class TabLeavesTable : public PagesTest, public testing::WithParamInterface<TrapCase> {};
+
+TEST_P(TabLeavesTable, InOnePress) {
+    const TrapCase &c = GetParam();
+    show(c.page);
+    if (c.page == Page::Find)
+        typeInto("Find_Index", QStringLiteral("jb3"));
+    auto *table = find<QAbstractItemView>(c.table);
+    ASSERT_TRUE(table->isVisible());
+    table->setFocus(Qt::MouseFocusReason);
+    ASSERT_GT(table->model()->rowCount(), 1) << "a table of one cell traps nothing";
+    table->setCurrentIndex(table->model()->index(1, 1));
+    ASSERT_TRUE(table->hasFocus());
+    press(Qt::Key_Tab, c.modifiers);
+    EXPECT_FALSE(table->hasFocus()) << "still in " << c.table;
+    EXPECT_FALSE(focused() && table->isAncestorOf(focused()));
+    // The performance figures are worked out anew on every change.
+    if (c.page == Page::Performance)
+        return;
+    // The table keeps its current row for the way back, where the arrows
+    // still move inside.
+    EXPECT_EQ(table->currentIndex().row(), 1);
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(1, 1));
+    QTest::keyClick(table, Qt::Key_Down);
+    EXPECT_EQ(table->currentIndex().row(), 2);
+}
+
+const TrapCase kTrapCases[] = {
+    {Page::Figures, "Table_Drive_Figures", {}},
+    {Page::Figures, "Table_Drive_Figures", Qt::ShiftModifier},
+    {Page::Figures, "Table_Drive_Figures", Qt::ControlModifier},
+    {Page::Speedometer, "Table_Speedometer", {}},
+    {Page::Speedometer, "Table_Speedometer", Qt::ShiftModifier},
+    {Page::Speedometer, "Table_Speedometer", Qt::ControlModifier},
+    {Page::Find, "Find_Results", {}},
+    {Page::Find, "Find_Results", Qt::ShiftModifier},
+    {Page::Performance, "Table_Performance_Figures", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(NewPages, TabLeavesTable, testing::ValuesIn(kTrapCases),
+                         [](const testing::TestParamInfo<TrapCase> &info) {
+                             std::ostringstream name;
+                             PrintTo(info.param, &name);
+                             return name.str();
+                         });
+
+// --- Names for a screen reader, and Alt shortcuts of one's own -------------------
+
+// The widgets of a page that the keyboard reaches: the inner line edit of a
+// spin box or a combo box stands for its control.
+std::vector<QWidget *> focusable(QWidget *page) {
+    std::vector<QWidget *> widgets;
+    for (QWidget *widget : page->findChildren<QWidget *>()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy())
+            continue;
+        bool inner = false;
+        for (QWidget *up = widget->parentWidget(); up && up != page; up = up->parentWidget())
+            inner = inner || qobject_cast<QAbstractSpinBox *>(up) || qobject_cast<QComboBox *>(up);
+        if (!inner)
+            widgets.push_back(widget);
+    }
+    return widgets;
+}
+
+class Named : public PagesTest, public testing::WithParamInterface<Page> {};
+
+TEST_P(Named, EveryControlThatTakesTheFocus) {
+    QWidget *page = show(GetParam());
+    const std::vector<QWidget *> widgets = focusable(page);
+    EXPECT_GT(widgets.size(), 3U);
+    for (QWidget *widget : widgets) {
+        const QString name = spokenName(widget);
+        EXPECT_FALSE(name.trimmed().isEmpty())
+            << widget->metaObject()->className() << ' ' << widget->objectName().toStdString();
+        // A list box is named for itself, not by the item it shows.
+        if (qobject_cast<QComboBox *>(widget)) {
+            EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
+        }
+    }
+}
+
+// Alt and a letter reach one control of the page on show, never two.
+TEST_P(Named, NoAltShortcutTwiceOnAPage) {
+    show(GetParam());
+    std::map<QString, QStringList> owners;
+    const auto note = [&owners](const QString &text, const QString &owner) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty())
+            owners[key.toString()] << owner;
+    };
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        if (!widget->isVisible())
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            if (label->buddy())
+                note(label->text(), label->text());
+            else
+                EXPECT_EQ(QKeySequence::mnemonic(label->text()), QKeySequence())
+                    << "a shortcut that reaches nothing: " << label->text().toStdString();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            note(button->text(), button->text());
+        } else if (auto *box = qobject_cast<QGroupBox *>(widget)) {
+            note(box->title(), box->title());
+        } else if (auto *bar = qobject_cast<QTabBar *>(widget)) {
+            for (int i = 0; i < bar->count(); ++i)
+                note(bar->tabText(i), bar->tabText(i));
+        }
+    }
+    for (const auto &[key, texts] : owners)
+        EXPECT_EQ(texts.size(), 1) << key.toStdString() << ": " << texts.join(", ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(NewPages, Named,
+                         testing::Values(Page::Find, Page::Figures, Page::Speedometer,
+                                         Page::Performance),
+                         [](const testing::TestParamInfo<Page> &info) {
+                             return std::string(pageName(info.param));
+                         });
+
+TEST_F(PagesTest, FieldsAreNamedByTheirRowAndGear) {
+    show(Page::Find);
+    for (const auto &[name, spoken] :
+         std::vector<std::pair<const char *, QString>>{{"Find_Speed_5", "Measured speed, 5th"},
+                                                       {"Find_Rpm_5", "Engine speed, rpm, 5th"},
+                                                       {"Find_Ratio_1", "Gear ratio, 1st"},
+                                                       {"Find_Overall_6", "Overall ratio, 6th"},
+                                                       {"Find_Final", "Final drive ratio"},
+                                                       {"Find_Index", "Index or its start"},
+                                                       {"Find_Gears", "Number of gears"},
+                                                       {"Find_Family", "Family"},
+                                                       {"Find_Results", "Results"}})
+        EXPECT_EQ(spokenName(find<QWidget>(name)), spoken) << name;
+    // Where a list box's own name is the item it shows, its caption names it.
+    for (const char *name :
+         {"Find_Gears", "Find_Family", "Find_Unit", "Find_Speed_Source", "Find_Rpm_Step"})
+        EXPECT_FALSE(labelledBy(find<QWidget>(name)).isEmpty()) << name;
+    EXPECT_EQ(labelledBy(find<QWidget>("Find_Family")), "Family:");
+    show(Page::Figures);
+    EXPECT_EQ(spokenName(find<QWidget>("List_Compare")), "Compared gearboxes");
+    EXPECT_EQ(spokenName(find<QWidget>("Chart_Gear")), "Gear chart");
+
+    // The dialog's caption shows its shortcut, not an ampersand, and names its box.
+    OwnGearboxDialog dialog(window.form().Gear_Tables(), QString());
+    auto *from = dialog.findChild<QLineEdit *>("Edit_Own_From");
+    EXPECT_EQ(spokenName(from), "From index");
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        if (label->text().contains('&')) {
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        }
+}
+
+// --- Find by keyboard ----------------------------------------------------------
+
+TEST_F(PagesTest, SearchBoxLeadsIntoTheResultsAndAltReachesEachRow) {
+    show(Page::Find);
+    auto *index = find<QLineEdit>("Find_Index");
+    auto *results = find<QTableView>("Find_Results");
+    for (const int key : {Qt::Key_Down, Qt::Key_Return}) {
+        typeInto("Find_Index", QStringLiteral("jb3 0"));
+        ASSERT_TRUE(index->hasFocus());
+        press(key);
+        EXPECT_TRUE(results->hasFocus()) << key;
+        EXPECT_EQ(results->currentIndex().row(), 0);
+    }
+    // Nothing found: the box keeps the focus.
+    typeInto("Find_Index", QStringLiteral("zz"));
+    press(Qt::Key_Down);
+    EXPECT_TRUE(index->hasFocus());
+
+    for (const auto &[letter, field] :
+         std::vector<std::pair<char, const char *>>{{'G', "Find_Ratio_1"},
+                                                    {'O', "Find_Overall_1"},
+                                                    {'M', "Find_Speed_1"},
+                                                    {'P', "Find_Rpm_1"},
+                                                    {'I', "Find_Index"}}) {
+        QTest::keyClick(&window, letter, Qt::AltModifier);
+        EXPECT_TRUE(find<QWidget>(field)->hasFocus()) << letter;
+    }
+    // Each measured speed is one Tab from the engine speed read at it.
+    find<QWidget>("Find_Speed_2")->setFocus();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused()->objectName(), "Find_Rpm_2");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused()->objectName(), "Find_Speed_3");
+}
+
+TEST_F(PagesTest, ShiftF10OpensTheResultsMenuUnderTheCurrentRow) {
+    show(Page::Find);
+    typeInto("Find_Index", QStringLiteral("jb3 0"));
+    press(Qt::Key_Down);
+    auto *results = find<QTableView>("Find_Results");
+    QTest::keyClick(results, Qt::Key_Down);
+    QStringList entries;
+    QPoint at;
+    QTimer::singleShot(0, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *action : menu->actions())
+                entries << action->text();
+            at = menu->pos();
+            menu->close();
+        }
+    });
+    press(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(entries.contains("Open in the catalogue")) << entries.join(", ").toStdString();
+    const QRect row = results->visualRect(results->currentIndex());
+    EXPECT_NEAR(at.y(), results->viewport()->mapToGlobal(row.bottomLeft()).y(), 2);
+}
+
+} // namespace
+} // namespace drivolan::ui
