@@ -39,9 +39,10 @@ FindSession::FindSession(const GearboxIndex &index) : index_(&index) {
 }
 
 void FindSession::SetText(const TForm_Main &form, Field f, std::string text) {
-    texts_[static_cast<int>(f)] = std::move(text);
+    // A tyre typed here stays; an emptied field follows tyre A again.
     if (f == Field::Tyre)
-        followTyre_ = false;
+        followTyre_ = text.find_first_not_of(" \t") == std::string::npos;
+    texts_[static_cast<int>(f)] = std::move(text);
     Update(form);
 }
 

@@ -5,7 +5,8 @@
 // the query; the other fields keep working.
 //
 // The tyre and the unit of the measured speeds follow tyre A and the speed
-// unit of the Gearboxes page until the user changes them here.
+// unit of the Gearboxes page until the user changes them here; a tyre field
+// the user empties follows tyre A again.
 //
 // Opening a result shows it in the catalogue through the window's own user
 // events: a pick of its category (when another is chosen) and of its table's

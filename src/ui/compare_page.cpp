@@ -140,7 +140,11 @@ bool ComparePage::eventFilter(QObject *watched, QEvent *event) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier &&
             window_.compare.current() >= 0) {
-            click(kCompareRemove);
+            // The Remove button's event; the focus stays in the list.
+            run_([this] {
+                ClickControl(window_, kCompareRemove);
+                MoveFocus(window_, kCompareList);
+            });
             return true;
         }
     }

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QSvgRenderer>
@@ -48,6 +49,24 @@ protected:
                 return true;
             }
         return QObject::eventFilter(watched, event);
+    }
+};
+
+// The desktop's style, with a ring around the current tab of a tab bar that
+// has the keyboard focus: the style's own sign of it is a faint tint.
+class TabFocusStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_TabBarTab || !(option->state & State_HasFocus))
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(QPen(option->palette.color(QPalette::Highlight), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option->rect).adjusted(3, 3, -3, -3));
+        painter->restore();
     }
 };
 
@@ -115,6 +134,12 @@ void MainWindow::applyDesktopManners() {
         setTabOrder(previous, buttons_[static_cast<std::size_t>(button)]);
         previous = buttons_[static_cast<std::size_t>(button)];
     }
+
+    // Every tab bar shows a ring while it has the keyboard focus.
+    auto *tabFocus = new TabFocusStyle;
+    tabFocus->setParent(this);
+    for (QTabBar *bar : findChildren<QTabBar *>())
+        bar->setStyle(tabFocus);
 
     auto *wheel = new WheelNeedsFocus(this);
     for (QComboBox *box : combos_) {

@@ -121,6 +121,10 @@ void MainWindow::openFound(int result) {
     grid_->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect |
                                                        QItemSelectionModel::Rows);
     grid_->scrollTo(cell, QAbstractItemView::PositionAtCenter);
+    // The grid then takes the focus on the row found, as a click on it would:
+    // the arrows move on from it, and Tab goes on to the page tabs and the
+    // boxes above it.
+    grid_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::followFocus(QWidget *now) {

@@ -79,13 +79,15 @@ TEST_F(FindPageTest, TypingAKeyShowsItAndEnterOpensItsGridRow) {
     EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(grid->currentIndex())));
     EXPECT_TRUE(errors.isEmpty());
 
-    // The same state as the user's own picks after the page was shown.
+    // The same state as the user's own picks after the page was shown, and a
+    // click into the grid, which takes the focus on the row found.
     TForm_Main picked;
     picked.FormCreate();
     picked.FormShow();
     ShowPage(picked, "PageControl1", "TabSheet_Find_Gearbox");
     PickItem(picked, "ComboBox_Vehicle_Gearbox", "RENAULT Gearbox Models");
     PickItem(picked, "ComboBox_Models", "JB3 - 5 Gears");
+    MoveFocus(picked, "G");
     EXPECT_EQ(DumpLine(Dump(form)), DumpLine(Dump(picked)));
 }
 

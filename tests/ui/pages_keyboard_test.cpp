@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -312,6 +313,72 @@ TEST_F(PagesTest, ShiftF10OpensTheResultsMenuUnderTheCurrentRow) {
     EXPECT_TRUE(entries.contains("Open in the catalogue")) << entries.join(", ").toStdString();
     const QRect row = results->visualRect(results->currentIndex());
     EXPECT_NEAR(at.y(), results->viewport()->mapToGlobal(row.bottomLeft()).y(), 2);
+}
+
+// --- Focus after opening a result, the tab bars' ring, Delete in the list ----------
+
+TEST_F(PagesTest, AfterOpeningAResultTabGoesOnToThePageTabsAndTheBoxes) {
+    show(Page::Find);
+    typeInto("Find_Index", QStringLiteral("jb3 010"));
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    auto *grid = find<GridView>("G");
+    ASSERT_EQ(currentPage("PageControl1"), "TabSheet_Gearboxes");
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_EQ(window.form().G.at(1, grid->currentIndex().row()), "JB3 010");
+    EXPECT_EQ(window.form().focus, "G");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), find<QTabWidget>("PageControl1")->tabBar());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), find<QWidget>("ComboBox_Vehicle_Gearbox"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), find<QWidget>("ComboBox_Models"));
+}
+
+// The current tab of a focused tab bar is ringed in the highlight colour.
+TEST_F(PagesTest, FocusedPageTabsShowARing) {
+    for (const char *control : {"PageControl1", "PageControl2", "PageControl_Compare"}) {
+        if (std::string_view(control) == "PageControl_Compare")
+            show(Page::Figures);
+        QTabBar *bar = find<QTabWidget>(control)->tabBar();
+        const auto ringed = [bar] {
+            const QImage picture = bar->grab().toImage();
+            const QRect tab = bar->tabRect(bar->currentIndex());
+            const QRgb highlight = bar->palette().color(QPalette::Highlight).rgb();
+            int pixels = 0;
+            for (int y = tab.top(); y <= tab.bottom(); ++y)
+                for (int x = tab.left(); x <= tab.right(); ++x)
+                    pixels += picture.pixel(x, y) == highlight;
+            return pixels > tab.width();
+        };
+        window.setFocus();
+        EXPECT_FALSE(ringed()) << control;
+        bar->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(bar->hasFocus());
+        EXPECT_TRUE(ringed()) << control;
+    }
+}
+
+TEST_F(PagesTest, DeleteInTheComparedListRemovesTheChosenGearbox) {
+    show(Page::Figures);
+    window.selectGridRows({QStringLiteral("JB0 017")});
+    window.addSelectionToComparison();
+    window.selectGridRows({QStringLiteral("JB0 019")});
+    window.addSelectionToComparison();
+    auto *list = find<QListWidget>("List_Compare");
+    ASSERT_EQ(list->count(), 2);
+    list->setFocus();
+    list->setCurrentRow(0);
+    press(Qt::Key_Delete);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(window.window().compare.set().items()[0].name, "JB0 019");
+    // The focus stays in the list, on the gearbox that took the place.
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentRow(), 0);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(list->count(), 0);
+    press(Qt::Key_Delete); // nothing left to remove
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
 }
 
 } // namespace
