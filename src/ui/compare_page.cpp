@@ -469,8 +469,14 @@ void ComparePage::refresh() {
 }
 
 void ComparePage::saveChart() {
+    // Named after the gearboxes it draws.
+    QStringList names;
+    for (const SetItem &item : window_.compare.set().items())
+        names << qtext(item.name).trimmed();
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the chart"),
-                                                QStringLiteral("gear-chart.png"),
+                                                OfferedFileName(names.join(QStringLiteral(", ")),
+                                                                QStringLiteral("gear chart"),
+                                                                QStringLiteral(".png")),
                                                 QStringLiteral("PNG pictures (*.png)"));
     if (path.isEmpty())
         return;

@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -37,7 +38,8 @@ QLabel *messageLabel(const char *name) {
     red.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
     label->setPalette(red);
     label->setMinimumWidth(120);
-    label->setWordWrap(false);
+    // A long message wraps rather than runs off the window's edge.
+    label->setWordWrap(true);
     return label;
 }
 
@@ -107,8 +109,12 @@ FindPage::FindPage(Window &window, Runner run, QWidget *parent)
     family_ = new QComboBox;
     family_->setObjectName(QStringLiteral("Find_Family"));
     family_->addItem(QStringLiteral("any"));
+    // In alphabetical order, to be found at a glance; each is picked by its name.
+    QStringList families;
     for (const std::string &code : window_.find.index().families())
-        family_->addItem(qtext(code));
+        families << qtext(code);
+    families.sort();
+    family_->addItems(families);
     family_->setMaxVisibleItems(30);
     top->addWidget(caption(QStringLiteral("&Family:"), family_));
     top->addWidget(family_);
@@ -417,10 +423,31 @@ void FindPage::showResults() {
         headers << qtext(column.header);
     if (headers != shownHeaders_) {
         shownHeaders_ = headers;
-        const QFontMetrics metrics(results_->horizontalHeader()->font());
+        QHeaderView *header = results_->horizontalHeader();
+        // Room for the header and the sort arrow beside it.
+        const QFontMetrics metrics(header->font());
+        const int arrow = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
         for (int c = 0; c + 1 < headers.size(); ++c)
-            results_->setColumnWidth(
-                c, std::clamp(metrics.horizontalAdvance(headers[c]) + 16, c == 0 ? 66 : 46, 190));
+            results_->setColumnWidth(c,
+                                     std::clamp(metrics.horizontalAdvance(headers[c]) + 20 + arrow,
+                                                c == 0 ? 66 : 46, 220));
+        // How well each result fits comes first, right after the index: the
+        // likelihood, the score and the errors, in their own order.
+        for (int c = 0; c < header->count(); ++c)
+            header->moveSection(header->visualIndex(c), c);
+        int place = 1;
+        for (int c = 0; c < static_cast<int>(session.columns().size()); ++c)
+            switch (session.columns()[static_cast<std::size_t>(c)].kind) {
+            case find::Column::kLikelihood:
+            case find::Column::kScore:
+            case find::Column::kWorst:
+            case find::Column::kFigureError:
+            case find::Column::kMeasuredError:
+                header->moveSection(header->visualIndex(c), place++);
+                break;
+            default:
+                break;
+            }
     }
     // The index column widens for candidates of a few gearboxes; longer
     // lists show whole in the tooltip and the records beside.

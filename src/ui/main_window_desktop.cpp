@@ -187,9 +187,12 @@ QString MainWindow::saveGridCsv(const QString &path) {
 }
 
 void MainWindow::saveGridCsvAs() {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save the table as CSV"),
-                                                QStringLiteral("drivolan.csv"),
-                                                QStringLiteral("CSV files (*.csv)"));
+    // Named after the entry on show.
+    QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save the table as CSV"),
+        OfferedFileName(QString::fromStdString(form_->text(Combo::Models)),
+                        QStringLiteral("drivolan"), QStringLiteral(".csv")),
+        QStringLiteral("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))

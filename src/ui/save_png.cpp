@@ -20,4 +20,14 @@ std::string FileNameBytes(const QString &name) {
     return QFile::encodeName(name).toStdString();
 }
 
+QString OfferedFileName(QString title, const QString &fallback, const QString &suffix) {
+    for (QChar &c : title)
+        if (c < QLatin1Char(' ') || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('-');
+    title = title.simplified();
+    while (title.startsWith(QLatin1Char('.')))
+        title.remove(0, 1);
+    return (title.isEmpty() ? fallback : title) + suffix;
+}
+
 } // namespace drivolan::ui

@@ -17,4 +17,9 @@ std::string SavePng(const QImage &image, const std::string &path);
 // The system's bytes of a file name that Qt holds.
 std::string FileNameBytes(const QString &name);
 
+// A file name offered for what is saved, made from what it shows ("X53 -
+// RENAULT 19.csv"): characters that a file name cannot hold on some system
+// become '-', and `fallback` stands in for an empty title.
+QString OfferedFileName(QString title, const QString &fallback, const QString &suffix);
+
 } // namespace drivolan::ui

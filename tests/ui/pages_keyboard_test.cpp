@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include "ui/compare_page.h"
 #include "ui/grid_view.h"
 #include "ui/own_gearbox_dialog.h"
+#include "ui/save_png.h"
 #include "window_fixture.h"
 
 namespace drivolan::ui {
@@ -380,6 +382,70 @@ TEST_F(PagesTest, DeleteInTheComparedListRemovesTheChosenGearbox) {
     press(Qt::Key_Delete); // nothing left to remove
     EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
 }
+
+// --- What a small screen and a second look need --------------------------------
+
+TEST_F(PagesTest, ResultsShowHowWellEachFitsRightAfterTheIndex) {
+    show(Page::Find);
+    typeInto("Find_Ratio_1", QStringLiteral("3.727"));
+    typeInto("Find_Ratio_5", QStringLiteral("0.794"));
+    const auto &columns = window.window().find.columns();
+    QHeaderView *header = find<QTableView>("Find_Results")->horizontalHeader();
+    ASSERT_EQ(header->count(), static_cast<int>(columns.size()));
+    QStringList shown;
+    for (int v = 0; v < header->count(); ++v)
+        shown << QString::fromStdString(columns[header->logicalIndex(v)].header);
+    EXPECT_EQ(header->logicalIndex(0), 0) << shown.join(" | ").toStdString();
+    EXPECT_EQ(columns[header->logicalIndex(1)].kind, find::Column::kFigureError)
+        << shown.join(" | ").toStdString();
+    EXPECT_EQ(columns[header->logicalIndex(2)].kind, find::Column::kFigureError);
+    EXPECT_EQ(columns[header->logicalIndex(3)].kind, find::Column::kWorst);
+    // Every header whole, beside room for the sort arrow.
+    const QFontMetrics metrics(header->font());
+    for (int c = 0; c + 1 < header->count(); ++c)
+        EXPECT_GE(header->sectionSize(c),
+                  metrics.horizontalAdvance(QString::fromStdString(columns[c].header)) + 20)
+            << columns[c].header;
+    // The families in alphabetical order after "any".
+    auto *family = find<QComboBox>("Find_Family");
+    QStringList items;
+    for (int i = 1; i < family->count(); ++i)
+        items << family->itemText(i);
+    QStringList sorted = items;
+    sorted.sort();
+    EXPECT_EQ(family->itemText(0), "any");
+    EXPECT_EQ(items, sorted);
+}
+
+struct OfferedCase {
+    const char *name;
+    const char *title;
+    const char *want;
+};
+
+void PrintTo(const OfferedCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class OfferedName : public testing::TestWithParam<OfferedCase> {};
+
+TEST_P(OfferedName, IsMadeFromTheTitle) {
+    EXPECT_EQ(OfferedFileName(QString::fromUtf8(GetParam().title), "drivolan", ".csv"),
+              QString::fromUtf8(GetParam().want));
+}
+
+const OfferedCase kOfferedCases[] = {
+    {"Entry", "X53 - RENAULT 19", "X53 - RENAULT 19.csv"},
+    {"SeparatorsReplaced", "JB1/JB3: 5\\6", "JB1-JB3- 5-6.csv"},
+    {"EmptyFallsBack", "  ", "drivolan.csv"},
+    {"NeverHidden", "..x", "x.csv"},
+    {"Unicode", "Caf\u00e9 5\u00b0", "Caf\u00e9 5\u00b0.csv"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, OfferedName, testing::ValuesIn(kOfferedCases),
+                         [](const testing::TestParamInfo<OfferedCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace drivolan::ui
