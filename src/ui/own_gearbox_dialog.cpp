@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 
 namespace drivolan::ui {
 
@@ -86,24 +87,25 @@ std::optional<Gearbox> OwnGearboxDialog::gearbox(QString *problem) const {
     const auto base = FindCatalogueGearbox(tables_, from_->text().toStdString());
     if (base)
         box.base = base->name;
+    // Every box that cannot be read is named at once, one line each.
+    QStringList unread;
     const auto ratio = [&](QLineEdit *edit, const QString &what, std::string &out) {
         const QString text = edit->text().trimmed();
         if (text.isEmpty())
-            return true;
-        const auto value = RatioFromUser(text.toStdString());
-        if (!value) {
-            *problem = QStringLiteral("%1: \u201c%2\u201d is not a ratio.").arg(what, text);
-            return false;
-        }
-        out = *value;
-        return true;
+            return;
+        if (const auto value = RatioFromUser(text.toStdString()))
+            out = *value;
+        else
+            unread << QStringLiteral("%1: \u201c%2\u201d is not a ratio.").arg(what, text);
     };
     for (int g = 0; g < kMaxGears; ++g)
-        if (!ratio(gears_[static_cast<std::size_t>(g)], QStringLiteral("Gear %1").arg(g + 1),
-                   box.gears[static_cast<std::size_t>(g)]))
-            return std::nullopt;
-    if (!ratio(final_, QStringLiteral("Final drive"), box.finalDrive))
+        ratio(gears_[static_cast<std::size_t>(g)], QStringLiteral("Gear %1").arg(g + 1),
+              box.gears[static_cast<std::size_t>(g)]);
+    ratio(final_, QStringLiteral("Final drive"), box.finalDrive);
+    if (!unread.isEmpty()) {
+        *problem = unread.join(QLatin1Char('\n'));
         return std::nullopt;
+    }
     if (const auto why = GearboxProblem(box)) {
         *problem = QString::fromStdString(*why);
         problem->front() = problem->front().toUpper();

@@ -258,6 +258,15 @@ TEST_F(PagesTest, FieldsAreNamedByTheirRowAndGear) {
         if (label->text().contains('&')) {
             EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
         }
+
+    // Every box that cannot be read is named at once.
+    dialog.findChild<QLineEdit *>("Edit_Own_Name")->setText(QStringLiteral("mine"));
+    dialog.findChild<QLineEdit *>("Edit_Own_Gear2")->setText(QStringLiteral("x"));
+    dialog.findChild<QLineEdit *>("Edit_Own_Final")->setText(QStringLiteral("4,,1"));
+    QString problem;
+    EXPECT_FALSE(dialog.gearbox(&problem));
+    EXPECT_EQ(problem, QStringLiteral("Gear 2: \u201cx\u201d is not a ratio.\n"
+                                      "Final drive: \u201c4,,1\u201d is not a ratio."));
 }
 
 // --- Find by keyboard ----------------------------------------------------------
