@@ -15,10 +15,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "compare/store.h"
+#include "drivolan_version.h"
 #include "find/session.h"
 #include "script/script.h"
 #include "ui/chart_view.h"
@@ -26,7 +30,6 @@
 #include "ui/error_box.h"
 #include "ui/find_page.h"
 #include "ui/grid_model.h"
-#include "drivolan_version.h"
 #include "ui/grid_view.h"
 #include "ui/panel_label.h"
 #include "ui/perform_page.h"
@@ -105,6 +108,36 @@ QWidget *band(std::string_view name, int height) {
     return widget;
 }
 
+// A band of controls in fixed places keeps the width they need; in a window
+// narrower than that (a 1024-pixel screen) it scrolls sideways, with a scroll
+// bar under it, so that every control stays in reach. Tab brings a control
+// scrolled away into view. At the design size nothing of it shows.
+class SidewaysBand : public QScrollArea {
+public:
+    explicit SidewaysBand(QWidget *band) {
+        setObjectName(band->objectName() + QStringLiteral("_Scroll"));
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        band->setMinimumWidth(band->childrenRect().right() + 8);
+        setWidgetResizable(true);
+        setWidget(band);
+        setFixedHeight(band->height());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QScrollArea::resizeEvent(event);
+        const bool narrow = event->size().width() < widget()->minimumWidth();
+        const int height =
+            widget()->height() + (narrow ? horizontalScrollBar()->sizeHint().height() : 0);
+        if (this->height() != height)
+            setFixedHeight(height);
+    }
+};
+
 // The 21 tyre geometry fields, in the order of their names: the group box
 // (0 to 2 for GroupBox2 to GroupBox4), the left edge and the width of each
 // figure, and the tops of the rows A, B and B minus A.
@@ -148,7 +181,7 @@ MainWindow::MainWindow(char decimalSeparator, QWidget *parent,
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildTopBar());
+    layout->addWidget(new SidewaysBand(buildTopBar()));
     pageControl1_ = new QTabWidget;
     pageControl1_->setObjectName(qtext(kPageControl1));
     pageControl1_->setFont(sansFont(13));
@@ -226,7 +259,7 @@ QWidget *MainWindow::buildGearboxesPage() {
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildOptionsBand());
+    layout->addWidget(new SidewaysBand(buildOptionsBand()));
     // The hidden page "Speed" is never reachable, so it has no tab at all.
     pageControl2_ = new QTabWidget;
     pageControl2_->setObjectName(qtext(kPageControl2));
@@ -381,7 +414,7 @@ QWidget *MainWindow::buildGearRatiosPage() {
     addRadioGroup(panel9_, Radio::Sort, {1, 1, 879, 48});
     addRadioGroup(panel9_, Radio::AD, {884, 1, 213, 48});
     addCaptionPanels(panel9_, kFirstSortPanel, kCaptionPanels.size());
-    layout->addWidget(panel9_);
+    layout->addWidget(new SidewaysBand(panel9_));
 
     grid_ = new GridView;
     grid_->setObjectName(qtext(kGrid));
@@ -485,9 +518,8 @@ QWidget *MainWindow::buildPerformPage() {
     performPage_->addToComparison = [this](const std::vector<perform::Candidate> &chosen) {
         std::vector<SetItem> items;
         for (const perform::Candidate &c : chosen)
-            items.push_back(
-                c.own ? SetItem{c.box.name, true, -1, {}}
-                      : CatalogueItem(c.key, c.group));
+            items.push_back(c.own ? SetItem{c.box.name, true, -1, {}}
+                                  : CatalogueItem(c.key, c.group));
         comparePage_->add(items);
     };
     return performPage_;

@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -140,6 +142,37 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DesktopTest, OpensWithinItsScreen) {
     EXPECT_TRUE(window.screen()->availableGeometry().contains(window.geometry()));
     EXPECT_EQ(window.size(), QSize(1116, 691));
+}
+
+// On a 1024-pixel screen the bands of fixed places scroll sideways, so that
+// the version button, the colour schemes and "Grid" stay in reach; at the
+// design size they show as they are, without a scroll bar.
+TEST_F(DesktopTest, NarrowWindowScrollsTheBandsSoThatEveryControlIsInReach) {
+    for (const char *band : {"Panel1", "Panel4", "Panel9"}) {
+        SCOPED_TRACE(band);
+        EXPECT_EQ(find<QWidget>(band)->parentWidget()->parentWidget()->height(),
+                  find<QWidget>(band)->height());
+    }
+    window.resize(1016, 691);
+    QCoreApplication::processEvents();
+    for (const char *band : {"Panel1", "Panel4", "Panel9"}) {
+        SCOPED_TRACE(band);
+        QWidget *panel = find<QWidget>(band);
+        auto *area = qobject_cast<QScrollArea *>(panel->parentWidget()->parentWidget());
+        ASSERT_NE(area, nullptr);
+        QScrollBar *bar = area->horizontalScrollBar();
+        EXPECT_TRUE(bar->isVisible());
+        // The whole band can be scrolled into view, and the bar does not cover it.
+        EXPECT_GE(area->viewport()->width() + bar->maximum(), panel->minimumWidth());
+        EXPECT_GE(area->viewport()->height(), panel->height());
+    }
+    // Tab onto the version button brings it into view.
+    auto *about = find<QPushButton>("BitBtn_About");
+    find<QPushButton>("BitBtn_Exit")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), about);
+    const QRect shown = QRect(about->mapTo(&window, QPoint()), about->size());
+    EXPECT_TRUE(window.rect().contains(shown)) << shown.x() << "," << shown.right();
 }
 
 TEST_F(DesktopTest, EmptyGridAreasAreWhiteAndCaptionPanelsMatchTheirGroup) {
