@@ -121,7 +121,7 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        band->setMinimumWidth(band->childrenRect().right() + 8);
+        band->setMinimumWidth(band->childrenRect().right() + 1);
         setWidgetResizable(true);
         setWidget(band);
         setFixedHeight(band->height());
