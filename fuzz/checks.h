@@ -42,6 +42,18 @@ inline void CheckOutputLine(std::string_view line) {
     // A dump of the Find or the Compare page: its controls by name.
     if (value.contains("Find_Results") || value.contains("List_Compare"))
         return;
+    // A dump of the Performance page: its tables of texts, a column for each
+    // gearbox compared and a row for each ranked.
+    if (value.contains("Table_Ranking")) {
+        const nlohmann::json &figures = value["Table_Performance_Figures"];
+        const nlohmann::json &ranking = value["Table_Ranking"];
+        if (!IsTextMatrix(figures["rows"], figures["rows"].size(), figures["headers"].size()) ||
+            figures["headers"].size() != value["figures"].size() + 1 ||
+            !IsTextMatrix(ranking["rows"], value["rank"]["count"].get<std::size_t>(),
+                          ranking["headers"].size()))
+            Fault("a dump of the Performance page whose tables do not fit it:", line);
+        return;
+    }
     const auto grid = value.find("G");
     if (grid == value.end() || !grid->is_object() || !IsTextMatrix((*grid)["Cells"], 257, 34))
         Fault("a dump's grid is not 257 rows of 34 texts:", line);

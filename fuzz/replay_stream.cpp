@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "checks.h"
 #include "cli/commands.h"
@@ -14,6 +15,10 @@ using namespace drivolan;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size == 0)
+        return 0;
+    // A ranking of the catalogue takes too long for one input (fuzz/replay.cpp).
+    if (std::string_view(reinterpret_cast<const char *>(data), size).find("Button_Rank") !=
+        std::string_view::npos)
         return 0;
     const char separator = data[0] & 1 ? ',' : '.';
     std::istringstream in(std::string(reinterpret_cast<const char *>(data) + 1, size - 1));

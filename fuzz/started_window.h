@@ -57,7 +57,8 @@ inline bool IsHandlerMessage(const TForm_Main &form, const char *what) {
 }
 
 // True for an error line of a replay: a handler's message as the error box
-// words it, or a change of the comparison refused.
+// words it, a change of the comparison refused, or what the Performance page
+// refuses.
 // A text as a dump line carries it: bytes that are no UTF-8 replaced.
 inline std::string AsDumped(const std::string &text) {
     return nlohmann::json::parse(
@@ -75,6 +76,14 @@ inline bool IsErrorLine(const TForm_Main &form, const std::string &message) {
             return true;
     for (const char *start : {"The comparison holds up to eight gearboxes",
                               "Already compared: ", "A gearbox with an empty name was not added."})
+        if (message.starts_with(start))
+            return true;
+    // The Performance page's, without a data folder for engines and cars.
+    for (const char *start :
+         {"The catalogue cannot be ranked yet: ",
+          "Select the gearboxes to add in the ranking first.",
+          "there is no data folder to keep engines in", "there is no data folder to keep cars in",
+          "type a name for the engine first", "type a name for the car first"})
         if (message.starts_with(start))
             return true;
     return false;

@@ -3,9 +3,13 @@
 // items selected, buttons, check boxes and caption panels clicked, the focus
 // moved, pages shown and the separator changed; on the Find and Compare
 // pages, their fields typed, their lists picked, results opened and added to
-// the comparison, its rows chosen, moved and removed. Every action either runs to
-// its end, fails with one of the three number messages, or is refused as an
-// action the window cannot perform. After each action the window must be in a
+// the comparison, its rows chosen, moved and removed; on the Performance page,
+// its fields typed, "Rank by" and the saved engines and cars picked, its
+// buttons clicked but for "Rank the catalogue" (a ranking takes too long for
+// one input; the replay and the tests rank). Every action either runs to its
+// end, fails with one of the three number messages or a message of the
+// comparison or the Performance page, or is refused as an action the window
+// cannot perform. After each action the window must be in a
 // state that some sequence of whole table loads explains: the grid shows the
 // rows of one entry's table under its label, with its headers and column
 // widths as after start-up; and the built-in tables never change.
@@ -21,6 +25,7 @@
 
 #include "app/window.h"
 #include "calc/number.h"
+#include "compare/set.h"
 #include "core/events.h"
 #include "core/form.h"
 #include "started_window.h"
@@ -98,8 +103,9 @@ std::vector<std::string_view> focusable() {
 }
 
 constexpr std::array<std::string_view, 2> kPageControls = {kPageControl1, kPageControl2};
-constexpr std::array<std::string_view, 6> kTabs = {kTabGearboxes,  kTabAbout,       kTabGearRatios,
-                                                   kTabLubricants, kTabFindGearbox, kTabGearChart};
+constexpr std::array<std::string_view, 7> kTabs = {kTabGearboxes,  kTabAbout,       kTabGearRatios,
+                                                   kTabLubricants, kTabFindGearbox, kTabGearChart,
+                                                   kTabPerformance};
 
 // The controls of the Find and Compare pages, with some that refuse.
 constexpr std::array<std::string_view, 12> kPageClicks = {
@@ -111,9 +117,45 @@ constexpr std::array<std::string_view, 8> kPageLists = {
 constexpr std::array<std::string_view, 12> kPageItems = {
     "any", "4", "6", "JB3", "speedometer", "GPS", "as typed", "50", "mph", "km/h", "7", "x"};
 
+// Texts for the Performance page's fields.
+constexpr std::array<std::string_view, 12> kPerformTexts = {"1000:80,3000:130,6000:100",
+                                                            "1000:80",
+                                                            "3000:1,1000:2",
+                                                            "55",
+                                                            "5500",
+                                                            "1000",
+                                                            "0.65",
+                                                            "195/50 R15",
+                                                            "JB3",
+                                                            "5",
+                                                            "top-speed",
+                                                            "0-100 km/h"};
+// The Performance page's buttons (not Button_Rank) and some that refuse.
+constexpr std::array<std::string_view, 8> kPerformClicks = {
+    kPerformAddRanked, kPerformSaveEngine, kPerformDeleteEngine, kPerformSaveCar,
+    kPerformDeleteCar, kPerformMore,       kPerformCopyRanking,  kPerformRanking};
+
+// Performs one action of the Performance page decoded from the bytes.
+void actOnPerform(Window &window, Bytes &in) {
+    const auto &fields = perform::Fields();
+    const std::string_view field = fields[in.next() % fields.size()].control;
+    switch (in.next() % 5) {
+    case 0:
+        return TypeText(window, field, in.text());
+    case 1:
+        return TypeText(window, field, in.pick(kPerformTexts));
+    case 2:
+        return PickItem(window, field, in.pick(kPerformTexts));
+    case 3:
+        return ClickControl(window, in.pick(kPerformClicks));
+    default:
+        return SelectItem(window, kPerformRanking, static_cast<int>(in.next() % 4) - 1);
+    }
+}
+
 // Performs one action of the Find or Compare page decoded from the bytes.
 void actOnPages(Window &window, Bytes &in) {
-    switch (in.next() % 8) {
+    switch (in.next() % 9) {
     case 0:
         return TypeText(window, in.pick(kFindEdits).name, in.text());
     case 1:
@@ -129,6 +171,8 @@ void actOnPages(Window &window, Bytes &in) {
     case 6:
         OpenFound(window, static_cast<int>(in.next() % 6) - 1);
         return;
+    case 7:
+        return actOnPerform(window, in);
     default:
         return AddToComparison(window, in.next() % 2 ? kGrid : kFindResults,
                                static_cast<int>(in.next() % 40) - 1);
@@ -250,6 +294,20 @@ void checkPages(const Window &window) {
         fault("the chosen row of the comparison is not one of its rows");
     if (!(compare.tolerance() >= 0 && compare.tolerance() <= kMaxSpeedoTolerance))
         fault("the tolerance is out of its range");
+    // The Performance page shows the comparison set's gearboxes, each with
+    // its figures or why there are none, and chooses only rows it ranked.
+    const perform::PerformSession &perform = window.perform;
+    if (perform.gearboxes() !=
+        ResolveSet(compare.set(), window.catalogue.Gear_Tables(), compare.ownGearboxes()))
+        fault("the Performance page does not show the comparison set's gearboxes");
+    if (perform.figures().size() != perform.gearboxes().size())
+        fault("the Performance page's figures are not one per gearbox");
+    for (const perform::BoxFigures &f : perform.figures())
+        if (!f.report && f.problem.empty())
+            fault("a gearbox without figures and without a reason:", f.name);
+    for (const std::size_t r : perform.chosenRanked())
+        if (r >= perform.ranked().size())
+            fault("a chosen row of the ranking that it does not hold");
 }
 
 } // namespace
@@ -276,6 +334,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         } catch (const CompareError &e) {
             if (!fuzz::IsErrorLine(form, e.message()))
                 fault("unexpected message of the comparison:", e.what());
+        } catch (const perform::InputError &e) {
+            if (!fuzz::IsErrorLine(form, e.message()))
+                fault("unexpected message of the Performance page:", e.what());
+        } catch (const StoreError &e) {
+            if (!fuzz::IsErrorLine(form, e.message()))
+                fault("unexpected message of a store:", e.what());
         } catch (const ActionError &) {
             // An action the window cannot perform: refused before anything ran.
         }

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "core/chart.h"
+#include "perform/gearbox.h"
 
 namespace drivolan {
 namespace {
@@ -32,6 +33,46 @@ bool isCompareButton(std::string_view name) {
 
 template <typename Items> bool lists(const Items &items, std::string_view item) {
     return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+bool isPerformButton(std::string_view name) {
+    return lists(kPerformButtons, name);
+}
+
+// The figure's name of an item of "Rank by": its text as the list shows it,
+// or the figure's name that the field holds ("top-speed").
+std::string rankByName(std::string_view item) {
+    for (const perform::FigureInfo &f : perform::Figures())
+        if (f.figure != perform::Figure::k0to60mph && (item == f.label || item == f.name))
+            return std::string(f.name);
+    refuse("'" + std::string(perform::Info(perform::Field::RankBy).control) +
+           "' does not list the item '" + std::string(item) + "'");
+}
+
+// Fills the engine's or the car's fields from the one saved under `item`.
+void pickProfile(Window &window, perform::Field nameField, std::string_view item) {
+    const bool engine = nameField == perform::Field::EngineName;
+    const perform::ProfileStore *store = engine ? window.perform.engines() : window.perform.cars();
+    if (!store || !store->find(item))
+        refuse("'" + std::string(perform::Info(nameField).control) + "' does not list the item '" +
+               std::string(item) + "'");
+    if (engine)
+        window.perform.PickEngine(std::string(item));
+    else
+        window.perform.PickCar(std::string(item));
+}
+
+// Adds the chosen rows of the ranking to the comparison.
+void addRanked(Window &window) {
+    std::vector<SetItem> items;
+    const auto &ranked = window.perform.ranked();
+    for (const std::size_t r : window.perform.chosenRanked()) {
+        const perform::Candidate &c = ranked[r].candidate;
+        items.push_back(c.own ? SetItem{c.box.name, true, -1, {}} : CatalogueItem(c.key, c.group));
+    }
+    if (items.empty())
+        throw perform::InputError("Select the gearboxes to add in the ranking first.");
+    window.compare.Add(items);
 }
 
 // The field text of an item picked from one of the finder's lists: blank for
@@ -144,7 +185,16 @@ std::string FindDetails(const find::FindSession &find) {
     return records;
 }
 
-Window::Window(const std::filesystem::path &dataFolder) : compare(dataFolder) {}
+std::vector<std::string> RankByItems() {
+    std::vector<std::string> items;
+    for (const perform::FigureInfo &f : perform::Figures())
+        if (f.figure != perform::Figure::k0to60mph)
+            items.emplace_back(f.label);
+    return items;
+}
+
+Window::Window(const std::filesystem::path &dataFolder)
+    : compare(dataFolder), perform(dataFolder) {}
 
 void Window::Start() {
     try {
@@ -161,6 +211,7 @@ void Window::Start() {
 void Window::ResetPages(const std::filesystem::path &dataFolder) {
     find = find::FindSession(find.index());
     compare = CompareSession(dataFolder);
+    perform = perform::PerformSession(dataFolder);
     followedTyre_.clear();
     followedUnit_ = -1;
     followedSeparator_ = 0;
@@ -195,6 +246,7 @@ void Window::Follow() {
             }
         }
         find.SetOwnGearboxes(std::move(own));
+        perform.SetOwnGearboxes(followedOwn_);
     }
     // Opened with an empty set, the comparison starts with the rows the user
     // chose in the grid, else the first row of the table.
@@ -210,10 +262,15 @@ void Window::Follow() {
         }
     }
     comparisonShown_ = shown;
+    // The Performance page: tyre A where its tyre is blank, and the figures
+    // of the comparison set's gearboxes (worked out again only when they change).
+    perform.SetDefaultTyre(tyre);
+    perform.SetGearboxes(ResolveSet(compare.set(), catalogue.Gear_Tables(), followedOwn_));
 }
 
 std::string ErrorBoxMessage(const MessageError &error) {
-    if (dynamic_cast<const CompareError *>(&error) || dynamic_cast<const StoreError *>(&error))
+    if (dynamic_cast<const CompareError *>(&error) || dynamic_cast<const StoreError *>(&error) ||
+        dynamic_cast<const perform::InputError *>(&error))
         return error.message();
     return ErrorBoxText(error.message());
 }
@@ -223,7 +280,9 @@ bool CanTakeFocusInWindow(std::string_view name) {
         return true;
     return findEdit(name) || name == kFindUnit || name == kFindTyreWear || name == kFindResults ||
            name == kCompareList || isCompareButton(name) || name == kOwnGearboxes ||
-           name == kFullLines || name == kRoadSpeeds || name == kSpeedoTolerance;
+           name == kFullLines || name == kRoadSpeeds || name == kSpeedoTolerance ||
+           perform::FieldNamed(name) || isPerformButton(name) || name == kPerformCopyRanking ||
+           name == kPerformRanking;
 }
 
 void TypeText(Window &window, std::string_view name, std::string_view text) {
@@ -240,6 +299,12 @@ void TypeText(Window &window, std::string_view name, std::string_view text) {
             const double tolerance = toleranceOf(window, text);
             window.catalogue.focus = name;
             window.compare.SetTolerance(tolerance);
+        } else if (const auto field = perform::FieldNamed(name)) {
+            // "Rank by" is a list: typing the text of an item picks it.
+            const std::string value =
+                *field == perform::Field::RankBy ? rankByName(text) : std::string(text);
+            window.catalogue.focus = name;
+            window.perform.SetText(*field, value);
         } else {
             TypeText(window.catalogue, name, text);
         }
@@ -265,6 +330,15 @@ void PickItem(Window &window, std::string_view name, std::string_view item) {
                        "'");
             window.catalogue.focus = name;
             window.compare.ChooseOwn(std::string(item));
+        } else if (const auto field = perform::FieldNamed(name);
+                   field && *field == perform::Field::RankBy) {
+            const std::string value = rankByName(item);
+            window.catalogue.focus = name;
+            window.perform.SetText(*field, value);
+        } else if (field &&
+                   (*field == perform::Field::EngineName || *field == perform::Field::CarName)) {
+            window.catalogue.focus = name;
+            pickProfile(window, *field, item);
         } else {
             PickItem(window.catalogue, name, item);
         }
@@ -297,6 +371,26 @@ void ClickControl(Window &window, std::string_view name) {
                 compare.DeleteChosenOwn();
             else
                 compare.StartNewFile();
+        } else if (isPerformButton(name)) {
+            window.catalogue.focus = name;
+            perform::PerformSession &perform = window.perform;
+            if (name == kPerformRank) {
+                // Run at once, so that what follows sees its result.
+                const perform::RankRequest request = perform.ClickRank();
+                perform.RankFinished(request.id, perform::RunRankRequest(request));
+            } else if (name == kPerformAddRanked) {
+                addRanked(window);
+            } else if (name == kPerformSaveEngine) {
+                perform.SaveEngine();
+            } else if (name == kPerformDeleteEngine) {
+                perform.DeleteEngine();
+            } else if (name == kPerformSaveCar) {
+                perform.SaveCar();
+            } else if (name == kPerformDeleteCar) {
+                perform.DeleteCar();
+            } else {
+                perform.SetMoreShown(!perform.moreShown());
+            }
         } else {
             ClickControl(window.catalogue, name);
         }
@@ -315,6 +409,11 @@ void SelectItem(Window &window, std::string_view name, int index) {
                 refuse("'" + std::string(name) + "' has no item " + std::to_string(index));
             window.catalogue.focus = name;
             window.compare.Choose(index);
+        } else if (name == kPerformRanking) {
+            if (index < 0 || index >= static_cast<int>(window.perform.ranked().size()))
+                refuse("'" + std::string(name) + "' has no item " + std::to_string(index));
+            window.catalogue.focus = name;
+            window.perform.ChooseRanked({static_cast<std::size_t>(index)});
         } else if (name == kGrid) {
             if (index < 2 || index >= window.catalogue.G.RowCount)
                 refuse("'" + std::string(name) + "' has no row " + std::to_string(index));
@@ -371,6 +470,21 @@ void AddToComparison(Window &window, std::string_view from, int index) {
 
 void AddGridRowsToComparison(Window &window, const std::vector<int> &rows) {
     followed(window, [&] { window.compare.Add(GridItems(window.catalogue, rows)); });
+}
+
+perform::RankRequest RequestRanking(Window &window) {
+    return followed(window, [&] {
+        window.catalogue.focus = kPerformRank;
+        return window.perform.ClickRank();
+    });
+}
+
+bool FinishRanking(Window &window, std::uint64_t id, std::vector<perform::Ranked> rows) {
+    return followed(window, [&] { return window.perform.RankFinished(id, std::move(rows)); });
+}
+
+void ChooseRankedRows(Window &window, const std::vector<std::size_t> &rows) {
+    followed(window, [&] { window.perform.ChooseRanked(rows); });
 }
 
 } // namespace drivolan

@@ -9,7 +9,10 @@
 // tyre A, the speed unit and the decimal separator until the user sets its
 // own, the comparison reads the tyres, the unit and the engine speed of the
 // boxes, and the first show of the comparison starts an empty set with the
-// grid rows the user chose (else the first row of the table).
+// grid rows the user chose (else the first row of the table). The
+// Performance page follows both: it works out the figures of the comparison
+// set's gearboxes, ranks the user's own gearboxes beside the catalogue, and
+// takes tyre A where its tyre field is blank.
 #pragma once
 
 #include <array>
@@ -22,6 +25,7 @@
 #include "core/events.h"
 #include "core/form.h"
 #include "find/session.h"
+#include "perform/session.h"
 
 namespace drivolan {
 
@@ -95,6 +99,26 @@ inline constexpr std::string_view kFullLines = "CheckBox_Full_Lines";
 inline constexpr std::string_view kRoadSpeeds = "Edit_Road_Speeds";
 inline constexpr std::string_view kSpeedoTolerance = "Spin_Tolerance";
 
+// The Performance page: its fields are named by perform::Fields() (the
+// edits, and the lists Combo_Rank_By, Combo_Engine_Name, Combo_Car_Name);
+// these are its buttons and its ranking's table.
+inline constexpr std::string_view kPerformRank = "Button_Rank";
+inline constexpr std::string_view kPerformAddRanked = "Button_Add_Ranked";
+inline constexpr std::string_view kPerformCopyRanking = "Button_Copy_Ranking";
+inline constexpr std::string_view kPerformSaveEngine = "Button_Save_Engine";
+inline constexpr std::string_view kPerformDeleteEngine = "Button_Delete_Engine";
+inline constexpr std::string_view kPerformSaveCar = "Button_Save_Car";
+inline constexpr std::string_view kPerformDeleteCar = "Button_Delete_Car";
+inline constexpr std::string_view kPerformMore = "Button_More";
+inline constexpr std::string_view kPerformRanking = "Table_Ranking";
+// Every button of the page that the window's events reach (the copy goes to
+// the window system's clipboard, which only the Qt window has).
+inline constexpr std::array<std::string_view, 7> kPerformButtons = {
+    kPerformRank,    kPerformAddRanked, kPerformSaveEngine, kPerformDeleteEngine,
+    kPerformSaveCar, kPerformDeleteCar, kPerformMore};
+// The items of "Rank by" as it shows them, in its order.
+std::vector<std::string> RankByItems();
+
 // The items of one of the finder's lists as it shows them: the first item of
 // the engine speed step names the step taken from the engine speeds typed.
 std::vector<std::string> FindListItems(const find::FindSession &find, std::string_view name);
@@ -113,6 +137,8 @@ public:
     TForm_Main catalogue;
     find::FindSession find;
     CompareSession compare;
+    // The engines and cars the user names are kept in the data folder too.
+    perform::PerformSession perform;
 
     // The window is created and shown: the catalogue's start-up (which may
     // throw NumberError, leaving what it wrote) and first show, after which
@@ -123,7 +149,7 @@ public:
     void Follow();
     // The grid rows the user chose (selected), for the first show of the comparison.
     void ChooseGridRows(const std::vector<int> &rows);
-    // The Find and Compare pages as a new window has them, beside the
+    // The Find, Compare and Performance pages as a new window has them, beside the
     // catalogue as it is (for the fuzzers, which start one catalogue only).
     void ResetPages(const std::filesystem::path &dataFolder = {});
 
@@ -166,5 +192,15 @@ int OpenFound(Window &window, int result);
 void AddToComparison(Window &window, std::string_view from, int index);
 // Adds the gearboxes of grid rows to the comparison (a selection of the grid).
 void AddGridRowsToComparison(Window &window, const std::vector<int> &rows);
+
+// "Rank the catalogue" in two halves, for a window that ranks away from its
+// event loop: the request for the engine and car as they are (throws
+// perform::InputError), and its result when it comes (false when a newer
+// request superseded it). The click on Button_Rank does both at once.
+perform::RankRequest RequestRanking(Window &window);
+bool FinishRanking(Window &window, std::uint64_t id, std::vector<perform::Ranked> rows);
+// Chooses rows of the ranking (indexes into its rows, best first), as a
+// selection of its table does; "Add to comparison" adds them.
+void ChooseRankedRows(Window &window, const std::vector<std::size_t> &rows);
 
 } // namespace drivolan

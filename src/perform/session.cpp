@@ -124,7 +124,7 @@ std::vector<Ranked> RunRankRequest(const RankRequest &request) {
 
 PerformSession::PerformSession(const std::filesystem::path &dataFolder,
                                const find::GearboxIndex &index)
-    : index_(index) {
+    : index_(&index) {
     if (!dataFolder.empty()) {
         engines_.emplace(dataFolder, ProfileKind::kEngine);
         cars_.emplace(dataFolder, ProfileKind::kCar);
@@ -310,7 +310,7 @@ void PerformSession::update() {
         errors_[static_cast<int>(Field::RankBy)] = "'" + by + "' is not a figure";
     try {
         if (!trimmed(text(Field::RankFamily)).empty())
-            find::ReadFamily(trimmed(text(Field::RankFamily)), index_);
+            find::ReadFamily(trimmed(text(Field::RankFamily)), *index_);
     } catch (const find::QueryError &e) {
         errors_[static_cast<int>(Field::RankFamily)] = e.message();
     }
@@ -400,10 +400,10 @@ RankRequest PerformSession::ClickRank() {
     std::string family;
     int gears = 0;
     if (!trimmed(text(Field::RankFamily)).empty())
-        family = find::ReadFamily(trimmed(text(Field::RankFamily)), index_);
+        family = find::ReadFamily(trimmed(text(Field::RankFamily)), *index_);
     if (!trimmed(text(Field::RankGears)).empty())
         gears = find::ReadGearCount(trimmed(text(Field::RankGears)));
-    request.candidates = CatalogueCandidates(index_, family, gears);
+    request.candidates = CatalogueCandidates(*index_, family, gears);
     std::vector<Candidate> own;
     for (const Gearbox &box : own_) {
         try {
@@ -426,6 +426,7 @@ bool PerformSession::RankFinished(std::uint64_t id, std::vector<Ranked> rows) {
     if (id != lastRequest_ || rankState_ != RankState::kRunning)
         return false;
     ranked_ = std::move(rows);
+    chosenRanked_.clear();
     rankedId_ = id;
     rankState_ = RankState::kDone;
     std::size_t taken = 0;
@@ -512,6 +513,11 @@ void PerformSession::PickCar(const std::string &name) {
     pick(ProfileKind::kCar, name);
 }
 
+void PerformSession::ChooseRanked(std::vector<std::size_t> rows) {
+    std::erase_if(rows, [this](std::size_t r) { return r >= ranked_.size(); });
+    chosenRanked_ = std::move(rows);
+}
+
 bool PerformSession::ReloadProfiles() {
     bool changed = false;
     if (engines_)
@@ -519,6 +525,13 @@ bool PerformSession::ReloadProfiles() {
     if (cars_)
         changed = cars_->reload() || changed;
     return changed;
+}
+
+std::string PerformSession::ShownStatus() const {
+    for (const FieldInfo &info : Fields())
+        if (!error(info.field).empty())
+            return std::string(info.label) + ": " + error(info.field);
+    return status_;
 }
 
 TextTable PerformSession::FiguresTable() const {

@@ -157,6 +157,12 @@ public:
     // Reads the engines' and cars' files again when they changed; returns
     // whether they did.
     bool ReloadProfiles();
+    // "More": the car's other fields shown or hidden.
+    void SetMoreShown(bool shown) { moreShown_ = shown; }
+    // The rows of the ranking chosen (indexes into ranked(), best first),
+    // for "Add to comparison"; those past the ranking are left out. A new
+    // ranking chooses none.
+    void ChooseRanked(std::vector<std::size_t> rows);
 
     // --- State ---
     const std::string &text(Field f) const { return texts_[static_cast<int>(f)]; }
@@ -167,6 +173,9 @@ public:
     const std::shared_ptr<const Model> &model() const { return model_; }
     // One line: what is missing, or the engine's range and the car.
     const std::string &status() const { return status_; }
+    // The status line as the page shows it: the first field with a message,
+    // labelled, else status().
+    std::string ShownStatus() const;
     const std::vector<Gearbox> &gearboxes() const { return boxes_; }
     const std::vector<BoxFigures> &figures() const { return figures_; }
 
@@ -178,6 +187,9 @@ public:
     std::uint64_t rankedId() const { return rankedId_; }
     // One line on the ranking: running, how many, stale, failed.
     const std::string &rankStatus() const { return rankStatus_; }
+
+    bool moreShown() const { return moreShown_; }
+    const std::vector<std::size_t> &chosenRanked() const { return chosenRanked_; }
 
     const ProfileStore *engines() const { return engines_ ? &*engines_ : nullptr; }
     const ProfileStore *cars() const { return cars_ ? &*cars_ : nullptr; }
@@ -202,7 +214,7 @@ private:
     Profile profileOf(ProfileKind kind) const;
     void pick(ProfileKind kind, const std::string &name);
 
-    const find::GearboxIndex &index_;
+    const find::GearboxIndex *index_;
     std::array<std::string, kPerformFieldCount> texts_;
     std::array<std::string, kPerformFieldCount> errors_;
     std::string defaultTyre_ = "195/50 R15";
@@ -220,6 +232,8 @@ private:
     std::string rankedInputs_;
 
     std::optional<ProfileStore> engines_, cars_;
+    bool moreShown_ = false;
+    std::vector<std::size_t> chosenRanked_;
 };
 
 // The rolling circumference in metres of a tyre written "195/50 R15",

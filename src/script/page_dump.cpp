@@ -35,6 +35,18 @@ json chartOf(const Chart &chart) {
             {"tyreB", chart.tyreB},   {"shiftPlot", chart.shiftPlot}, {"rows", std::move(rows)}};
 }
 
+// A table of the Performance page as its cells' texts.
+json performTable(const perform::TextTable &table) {
+    json rows = json::array();
+    for (const auto &row : table.rows) {
+        json cells = json::array();
+        for (const perform::TextTable::Cell &cell : row)
+            cells.push_back(cell.text);
+        rows.push_back(std::move(cells));
+    }
+    return {{"headers", table.columns}, {"rows", std::move(rows)}};
+}
+
 } // namespace
 
 json DumpFind(const Window &window) {
@@ -93,6 +105,27 @@ json DumpCompare(const Window &window) {
     out[std::string(kSpeedoTolerance)] = window.compare.tolerance();
     out["Table_Speedometer"] = tableOf(view.speedo);
     out["Label_Speedometer_Verdict"] = view.verdict;
+    return out;
+}
+
+json DumpPerform(const Window &window) {
+    const perform::PerformSession &perform = window.perform;
+    json out = perform.Dump();
+    const std::string by = perform.text(perform::Field::RankBy);
+    out[std::string(perform::Info(perform::Field::RankBy).control)] = {
+        {"text", std::string(perform::Info(by.empty() ? perform::Figure::k0to100
+                                                      : perform::FigureNamed(by).value_or(
+                                                            perform::Figure::k0to100))
+                                 .label)},
+        {"items", RankByItems()}};
+    out[std::string(kPerformMore)] = perform.moreShown();
+    out["Label_Performance_Status"] = perform.ShownStatus();
+    out[std::string(kPerformRank)] = perform.model() != nullptr;
+    out["Table_Performance_Figures"] = performTable(perform.FiguresTable());
+    out["Label_Rank_Status"] = perform.rankStatus();
+    json ranking = performTable(perform.RankTable());
+    ranking["chosen"] = perform.chosenRanked();
+    out[std::string(kPerformRanking)] = std::move(ranking);
     return out;
 }
 

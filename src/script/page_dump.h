@@ -1,5 +1,5 @@
-// The Find Gearbox and Compare Gearboxes pages as JSON objects, one member a
-// control under its name, as Dump writes the catalogue page.
+// The Find Gearbox, Compare Gearboxes and Performance pages as JSON objects,
+// one member a control under its name, as Dump writes the catalogue page.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -10,5 +10,11 @@ namespace drivolan {
 
 nlohmann::ordered_json DumpFind(const Window &window);
 nlohmann::ordered_json DumpCompare(const Window &window);
+// The Performance page's state as its session writes it (the fields by their
+// controls' names, their messages, the figures of the comparison set, the
+// ranking's first rows, the saved engines and cars), then what the page
+// shows beside it: the items of "Rank by", "More", the figures table and the
+// ranking's table as texts, the ranking's chosen rows.
+nlohmann::ordered_json DumpPerform(const Window &window);
 
 } // namespace drivolan

@@ -54,6 +54,8 @@ std::string DumpText(const Window &window, const Action &action) {
         return DumpLine(DumpFind(window));
     if (action.text == kDumpCompare)
         return DumpLine(DumpCompare(window));
+    if (action.text == kDumpPerform)
+        return DumpLine(DumpPerform(window));
     return DumpLine(Dump(window.catalogue));
 }
 

@@ -42,7 +42,7 @@ ScriptEnd RunScript(Window &window, ScriptReader &reader, const ScriptOutput &ou
 void Perform(Window &window, const Action &action);
 
 // The dump that a `dump` action asks for: the catalogue page (as Dump), or
-// the page it names ("find", "compare").
+// the page it names ("find", "compare", "perform").
 std::string DumpText(const Window &window, const Action &action);
 
 } // namespace drivolan

@@ -121,10 +121,10 @@ std::optional<Action> ParseLine(std::string_view line, std::uint64_t lineNumber)
         action.name = w[1];
     } else if (verb == "dump") {
         // The catalogue page, or the page named.
-        if (w.size() == 2 && (w[1] == kDumpFind || w[1] == kDumpCompare))
+        if (w.size() == 2 && (w[1] == kDumpFind || w[1] == kDumpCompare || w[1] == kDumpPerform))
             action.text = w[1];
         else if (w.size() != 1)
-            bad(lineNumber, "'dump' takes no argument, or 'find' or 'compare'");
+            bad(lineNumber, "'dump' takes no argument, or 'find', 'compare' or 'perform'");
         action.verb = Action::Verb::Dump;
     } else {
         bad(lineNumber, "unknown verb '" + verb + "'");

@@ -2,11 +2,12 @@
 // window exactly as the window performs that user action.
 //
 //   type NAME TEXT     pick NAME TEXT     click NAME       select NAME INDEX
-//   focus NAME         page NAME TAB      separator C      dump [find|compare]
+//   focus NAME         page NAME TAB      separator C
+//   dump [find|compare|perform]
 //   open-found INDEX   add-compare NAME INDEX
 //
-// `dump` writes the catalogue page, `dump find` and `dump compare` the other
-// two. `open-found` opens a result of the finder in the catalogue (the
+// `dump` writes the catalogue page, `dump find`, `dump compare` and `dump
+// perform` the other three. `open-found` opens a result of the finder in the catalogue (the
 // double-click on it); `add-compare` adds a result of the finder
 // (Find_Results) or a grid row (G) to the comparison (the context menu's
 // "Add to comparison").
@@ -62,6 +63,7 @@ std::string_view VerbName(Action::Verb verb);
 // The pages that `dump` can name besides the catalogue.
 inline constexpr std::string_view kDumpFind = "find";
 inline constexpr std::string_view kDumpCompare = "compare";
+inline constexpr std::string_view kDumpPerform = "perform";
 
 // Reads one line; nothing for a blank or comment line. Throws ScriptError
 // naming the line number for a line that cannot be read.

@@ -503,25 +503,13 @@ QWidget *MainWindow::buildGearChartPage() {
     return comparePage_;
 }
 
-// The page "Performance": it takes the comparison set's gearboxes, the own
-// gearboxes and tyre A from the window, and adds ranked gearboxes to the set.
+// The page "Performance": the window's Performance page, which follows the
+// comparison set and tyre A, and adds ranked gearboxes to the set.
 QWidget *MainWindow::buildPerformPage() {
-    performPage_ = new PerformPage(dataFolder_);
+    performPage_ =
+        new PerformPage(*window_, [this](const std::function<void()> &event) { run(event); });
     performPage_->setFont(sansFont(11));
     performPage_->showError = [this](const QString &text) { showError(text); };
-    performPage_->comparisonBoxes = [this] {
-        return ResolveSet(comparePage_->set(), form_->Gear_Tables(),
-                          comparePage_->store().gearboxes());
-    };
-    performPage_->ownBoxes = [this] { return comparePage_->store().gearboxes(); };
-    performPage_->tyreA = [this] { return find::TyreOfForm(*form_); };
-    performPage_->addToComparison = [this](const std::vector<perform::Candidate> &chosen) {
-        std::vector<SetItem> items;
-        for (const perform::Candidate &c : chosen)
-            items.push_back(c.own ? SetItem{c.box.name, true, -1, {}}
-                                  : CatalogueItem(c.key, c.group));
-        comparePage_->add(items);
-    };
     return performPage_;
 }
 

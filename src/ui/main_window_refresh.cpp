@@ -22,6 +22,7 @@
 #include "ui/grid_view.h"
 #include "ui/main_window.h"
 #include "ui/panel_label.h"
+#include "ui/perform_page.h"
 #include "ui/picture_view.h"
 
 namespace drivolan::ui {
@@ -89,6 +90,7 @@ void MainWindow::refresh() {
     showPage(pageControl1_, form_->PageControl1);
     showPage(pageControl2_, form_->PageControl2);
     comparePage_->refresh();
+    performPage_->refresh();
 
     gridRefreshing_ = true;
     gridModel_->refresh();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QApplication>
 #include <QClipboard>
@@ -241,8 +242,8 @@ void ForceDiagram::paintEvent(QPaintEvent *) {
 
 // --- PerformPage ---
 
-PerformPage::PerformPage(const std::filesystem::path &dataFolder, QWidget *parent)
-    : QWidget(parent), session_(std::make_unique<perform::PerformSession>(dataFolder)) {
+PerformPage::PerformPage(Window &window, Runner run, QWidget *parent)
+    : QWidget(parent), window_(window), run_(std::move(run)) {
     setObjectName(qtext(kTabPerformance));
     fields_.assign(perform::kPerformFieldCount, nullptr);
     auto *layout = new QHBoxLayout(this);
@@ -257,7 +258,7 @@ PerformPage::PerformPage(const std::filesystem::path &dataFolder, QWidget *paren
     layout->addWidget(inputs);
 
     auto *split = new QSplitter(Qt::Vertical);
-    diagram_ = new ForceDiagram(*session_);
+    diagram_ = new ForceDiagram(window_.perform);
     split->addWidget(diagram_);
     figures_ = new TextTableModel(this);
     figuresView_ = new QTableView;
@@ -288,9 +289,7 @@ QLineEdit *PerformPage::field(Field f) {
     edit->setPlaceholderText(qtext(info.placeholder));
     edit->setAccessibleName(qtext(info.label));
     fields_[static_cast<std::size_t>(f)] = edit;
-    connect(edit, &QLineEdit::textEdited, this, [this, f](const QString &text) {
-        run([&] { session_->SetText(f, text.toStdString()); });
-    });
+    connect(edit, &QLineEdit::textEdited, this, [this, f](const QString &text) { type(f, text); });
     return edit;
 }
 
@@ -311,18 +310,9 @@ QWidget *PerformPage::buildInputs() {
         combo->setAccessibleName(QStringLiteral("Name of the %1").arg(what));
         combo->setMinimumWidth(140);
         connect(combo->lineEdit(), &QLineEdit::textEdited, this,
-                [this, nameField](const QString &t) {
-                    run([&] { session_->SetText(nameField, t.toStdString()); });
-                });
-        connect(combo, &QComboBox::activated, this, [this, combo, nameField](int index) {
-            const std::string name = combo->itemText(index).toStdString();
-            run([&] {
-                if (nameField == Field::EngineName)
-                    session_->PickEngine(name);
-                else
-                    session_->PickCar(name);
-            });
-        });
+                [this, nameField](const QString &t) { type(nameField, t); });
+        connect(combo, &QComboBox::activated, this,
+                [this, combo, nameField](int index) { pick(nameField, combo->itemText(index)); });
         auto *save = new QPushButton(QStringLiteral("Save"));
         auto *remove = new QPushButton(QStringLiteral("Delete"));
         const QString suffix =
@@ -330,14 +320,10 @@ QWidget *PerformPage::buildInputs() {
         save->setObjectName(QStringLiteral("Button_Save_") + suffix);
         remove->setObjectName(QStringLiteral("Button_Delete_") + suffix);
         connect(save, &QPushButton::clicked, this, [this, nameField] {
-            run([&] {
-                nameField == Field::EngineName ? session_->SaveEngine() : session_->SaveCar();
-            });
+            click(nameField == Field::EngineName ? kPerformSaveEngine : kPerformSaveCar);
         });
         connect(remove, &QPushButton::clicked, this, [this, nameField] {
-            run([&] {
-                nameField == Field::EngineName ? session_->DeleteEngine() : session_->DeleteCar();
-            });
+            click(nameField == Field::EngineName ? kPerformDeleteEngine : kPerformDeleteCar);
         });
         row->addWidget(combo, 1);
         row->addWidget(save);
@@ -400,10 +386,7 @@ QWidget *PerformPage::buildInputs() {
         more->addRow(label(f), field(f));
     moreBox_->setVisible(false);
     carLayout->addWidget(moreBox_);
-    connect(more_, &QToolButton::toggled, this, [this](bool on) {
-        moreBox_->setVisible(on);
-        more_->setArrowType(on ? Qt::DownArrow : Qt::RightArrow);
-    });
+    connect(more_, &QToolButton::clicked, this, [this] { click(kPerformMore); });
     column->addWidget(car);
 
     status_ = new QLabel;
@@ -427,13 +410,10 @@ QWidget *PerformPage::buildRanking() {
     rankByLabel->setBuddy(rankBy_);
     rankBy_->setObjectName(qtext(perform::Info(Field::RankBy).control));
     rankBy_->setAccessibleName(QStringLiteral("Rank by"));
-    for (const perform::FigureInfo &f : perform::Figures())
-        if (f.figure != perform::Figure::k0to60mph)
-            rankBy_->addItem(qtext(f.label), qtext(f.name));
-    connect(rankBy_, &QComboBox::activated, this, [this](int index) {
-        const std::string name = rankBy_->itemData(index).toString().toStdString();
-        run([&] { session_->SetText(Field::RankBy, name); });
-    });
+    for (const std::string &item : RankByItems())
+        rankBy_->addItem(qtext(item));
+    connect(rankBy_, &QComboBox::activated, this,
+            [this](int index) { pick(Field::RankBy, rankBy_->itemText(index)); });
     bar->addWidget(rankBy_);
     bar->addWidget(new QLabel(QStringLiteral("family")));
     QLineEdit *family = field(Field::RankFamily);
@@ -489,65 +469,61 @@ QWidget *PerformPage::buildRanking() {
     auto *addAction = new QAction(QStringLiteral("Add to comparison"), rankView_);
     connect(addAction, &QAction::triggered, this, &PerformPage::addRankingToComparison);
     rankView_->addAction(addAction);
+    // The rows selected are the rows chosen for "Add to comparison".
+    connect(rankView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const std::vector<std::size_t> rows = rankingRows(true);
+        run_([this, &rows] { ChooseRankedRows(window_, rows); });
+    });
     connect(rankView_, &QTableView::doubleClicked, this,
             [this](const QModelIndex &) { addRankingToComparison(); });
     column->addWidget(rankView_, 1);
     return box;
 }
 
-void PerformPage::run(const std::function<void()> &event) {
-    try {
-        event();
-    } catch (const MessageError &e) {
-        refresh();
-        if (showError)
-            showError(QString::fromStdString(e.message()));
-        return;
-    }
-    refresh();
+void PerformPage::type(Field field, const QString &text) {
+    const std::string control(perform::Info(field).control);
+    run_([this, &control, &text] { TypeText(window_, control, text.toStdString()); });
 }
 
-void PerformPage::follow() {
-    run([&] {
-        if (tyreA)
-            session_->SetDefaultTyre(tyreA());
-        if (ownBoxes)
-            session_->SetOwnGearboxes(ownBoxes());
-        if (comparisonBoxes)
-            session_->SetGearboxes(comparisonBoxes());
-        session_->ReloadProfiles();
-    });
+void PerformPage::pick(Field field, const QString &item) {
+    const std::string control(perform::Info(field).control);
+    run_([this, &control, &item] { PickItem(window_, control, item.toStdString()); });
+}
+
+void PerformPage::click(std::string_view control) {
+    run_([this, control] { ClickControl(window_, control); });
+}
+
+void PerformPage::reloadProfiles() {
+    if (window_.perform.ReloadProfiles())
+        run_([] {});
 }
 
 void PerformPage::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    follow();
+    reloadProfiles();
 }
 
 void PerformPage::rank() {
-    perform::RankRequest request;
-    try {
-        request = session_->ClickRank();
-    } catch (const MessageError &e) {
-        refresh();
-        if (showError)
-            showError(QString::fromStdString(e.message()));
+    std::optional<perform::RankRequest> request;
+    run_([this, &request] { request = RequestRanking(window_); });
+    if (!request)
         return;
-    }
-    const std::uint64_t id = request.id;
+    const std::uint64_t id = request->id;
     auto *watcher = new QFutureWatcher<RankOutcome>(this);
     ++running_;
     connect(watcher, &QFutureWatcher<RankOutcome>::finished, this, [this, watcher, id] {
         --running_;
-        const RankOutcome outcome = watcher->result();
+        RankOutcome outcome = watcher->result();
         watcher->deleteLater();
-        if (outcome.failure.empty())
-            session_->RankFinished(id, outcome.rows);
-        else
-            session_->RankFailed(id, outcome.failure);
-        refresh();
+        run_([this, id, &outcome] {
+            if (outcome.failure.empty())
+                FinishRanking(window_, id, std::move(outcome.rows));
+            else
+                window_.perform.RankFailed(id, outcome.failure);
+        });
     });
-    watcher->setFuture(QtConcurrent::run([request = std::move(request)] {
+    watcher->setFuture(QtConcurrent::run([request = std::move(*request)] {
         RankOutcome outcome;
         try {
             outcome.rows = perform::RunRankRequest(request);
@@ -575,22 +551,11 @@ void PerformPage::copyRanking() {
     std::vector<std::size_t> rows = rankingRows(true);
     if (rows.empty())
         rows = rankingRows(false);
-    QApplication::clipboard()->setText(QString::fromStdString(session_->RankText(rows)));
+    QApplication::clipboard()->setText(QString::fromStdString(session().RankText(rows)));
 }
 
 void PerformPage::addRankingToComparison() {
-    std::vector<perform::Candidate> chosen;
-    for (const std::size_t r : rankingRows(true))
-        if (r < session_->ranked().size())
-            chosen.push_back(session_->ranked()[r].candidate);
-    if (chosen.empty()) {
-        if (showError)
-            showError(QStringLiteral("Select the gearboxes to add in the ranking first."));
-        return;
-    }
-    if (addToComparison)
-        addToComparison(chosen);
-    follow();
+    click(kPerformAddRanked);
 }
 
 void PerformPage::refreshProfiles(QComboBox *box, const perform::ProfileStore *store, Field name) {
@@ -606,7 +571,7 @@ void PerformPage::refreshProfiles(QComboBox *box, const perform::ProfileStore *s
         box->clear();
         box->addItems(names);
     }
-    const QString text = QString::fromStdString(session_->text(name));
+    const QString text = QString::fromStdString(session().text(name));
     if (box->currentText() != text)
         box->setEditText(text);
     box->setToolTip(store && store->locked() ? QString::fromStdString(store->problem())
@@ -614,7 +579,7 @@ void PerformPage::refreshProfiles(QComboBox *box, const perform::ProfileStore *s
 }
 
 void PerformPage::refresh() {
-    const perform::PerformSession &s = *session_;
+    const perform::PerformSession &s = session();
     for (const perform::FieldInfo &info : perform::Fields()) {
         QLineEdit *edit = fields_[static_cast<std::size_t>(info.field)];
         if (!edit)
@@ -637,19 +602,18 @@ void PerformPage::refresh() {
     {
         const QSignalBlocker blocker(rankBy_);
         const std::string by = s.text(Field::RankBy);
-        const int index = rankBy_->findData(QString::fromStdString(by.empty() ? "0-100" : by));
+        const auto figure = perform::FigureNamed(by.empty() ? "0-100" : by);
+        const int index = figure ? rankBy_->findText(qtext(perform::Info(*figure).label)) : -1;
         if (index >= 0)
             rankBy_->setCurrentIndex(index);
     }
-    // The first field with a message leads the status line.
-    QString status = QString::fromStdString(s.status());
-    for (const perform::FieldInfo &info : perform::Fields())
-        if (!s.error(info.field).empty()) {
-            status = qtext(info.label) + QStringLiteral(": ") +
-                     QString::fromStdString(s.error(info.field));
-            break;
-        }
-    status_->setText(status);
+    {
+        const QSignalBlocker blocker(more_);
+        more_->setChecked(s.moreShown());
+        more_->setArrowType(s.moreShown() ? Qt::DownArrow : Qt::RightArrow);
+        moreBox_->setVisible(s.moreShown());
+    }
+    status_->setText(QString::fromStdString(s.ShownStatus()));
     status_->setStyleSheet(s.model() ? QString() : QStringLiteral("color: #a00000;"));
     figures_->setTable(s.FiguresTable());
     figuresView_->resizeColumnsToContents();
@@ -659,9 +623,31 @@ void PerformPage::refresh() {
     // The ranking's table is built again only for a new ranking.
     if (s.rankedId() != shownRanking_) {
         shownRanking_ = s.rankedId();
+        const QSignalBlocker blocker(rankView_->selectionModel());
         rankModel_->setTable(s.RankTable());
         rankView_->resizeColumnsToContents();
     }
+    refreshChosen();
+}
+
+// The rows of the ranking chosen in the session are those selected.
+void PerformPage::refreshChosen() {
+    std::vector<std::size_t> chosen = session().chosenRanked();
+    std::vector<std::size_t> shown = rankingRows(true);
+    std::sort(chosen.begin(), chosen.end());
+    std::sort(shown.begin(), shown.end());
+    if (chosen == shown)
+        return;
+    QItemSelectionModel *selection = rankView_->selectionModel();
+    const QSignalBlocker blocker(selection);
+    QItemSelection rows;
+    for (const std::size_t r : chosen) {
+        const QModelIndex at =
+            rankSorted_->mapFromSource(rankModel_->index(static_cast<int>(r), 0));
+        if (at.isValid())
+            rows.select(at, at);
+    }
+    selection->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 } // namespace drivolan::ui

@@ -1,9 +1,11 @@
 // The Performance page: an engine and a car, the tractive-force diagram and
 // the figures of the comparison set's gearboxes, and the catalogue ranked for
-// them. Its whole state lives in the core's PerformSession; the page passes
-// each gesture to the session and then writes the session's state back into
-// its widgets at once (refresh(), signals blocked). The ranking runs on the
-// thread pool; a newer request supersedes a running one.
+// them. Its whole state is the core's (the PerformSession of the Window,
+// which follows the comparison set and tyre A); the page hands each gesture
+// to the window's user events by the control's name and writes the state
+// back into its widgets at once (refresh(), signals blocked). The ranking
+// runs on the thread pool through the request and its result
+// (RequestRanking, FinishRanking); a newer request supersedes a running one.
 #pragma once
 
 #include <functional>
@@ -13,7 +15,7 @@
 #include <QAbstractTableModel>
 #include <QWidget>
 
-#include "compare/gearbox.h"
+#include "app/window.h"
 #include "perform/session.h"
 
 class QComboBox;
@@ -62,26 +64,24 @@ private:
 class PerformPage : public QWidget {
     Q_OBJECT
 public:
-    explicit PerformPage(const std::filesystem::path &dataFolder, QWidget *parent = nullptr);
+    // Runs a user event as the window does: refreshes, shows a failure.
+    using Runner = std::function<void(const std::function<void()> &)>;
+    PerformPage(Window &window, Runner run, QWidget *parent = nullptr);
     ~PerformPage() override;
 
-    perform::PerformSession &session() { return *session_; }
-    const perform::PerformSession &session() const { return *session_; }
+    const perform::PerformSession &session() const { return window_.perform; }
 
     // Writes the session's state into the widgets.
     void refresh();
-    // Takes the comparison set's gearboxes, the user's own and tyre A again
-    // from the window (also when the page is shown).
-    void follow();
 
-    // Runs one gesture on the session and refreshes; a failure is shown.
-    void run(const std::function<void()> &event);
     // Starts ranking, as the button does.
     void rank();
     // Copies the selected rows of the ranking (all when none is selected).
     void copyRanking();
     // Adds the selected rows of the ranking to the comparison.
     void addRankingToComparison();
+    // Reads the files of the engines and cars again, when they changed.
+    void reloadProfiles();
     // The ranking's rows in the order the view shows them, selected ones only
     // when `selected`.
     std::vector<std::size_t> rankingRows(bool selected) const;
@@ -92,13 +92,7 @@ public:
     // Whether a ranking is running on the pool.
     bool ranking() const { return running_ > 0; }
 
-    // From the window: the comparison set's gearboxes, the user's own, tyre A.
-    std::function<std::vector<Gearbox>()> comparisonBoxes;
-    std::function<std::vector<Gearbox>()> ownBoxes;
-    std::function<std::string()> tyreA;
-    // To the window: add these candidates to the comparison.
-    std::function<void(const std::vector<perform::Candidate> &)> addToComparison;
-    // Shows a message to the user: the window's error box.
+    // Shows a message that no event of the core gives: the window's error box.
     std::function<void(const QString &)> showError;
 
 protected:
@@ -109,8 +103,14 @@ private:
     QWidget *buildRanking();
     QLineEdit *field(perform::Field f);
     void refreshProfiles(QComboBox *box, const perform::ProfileStore *store, perform::Field name);
+    void refreshChosen();
+    // A gesture on a control of the page, handed to the window's user event.
+    void type(perform::Field field, const QString &text);
+    void pick(perform::Field field, const QString &item);
+    void click(std::string_view control);
 
-    std::unique_ptr<perform::PerformSession> session_;
+    Window &window_;
+    Runner run_;
     std::vector<QLineEdit *> fields_; // by perform::Field; null for those not edits
     QComboBox *engineName_ = nullptr;
     QComboBox *carName_ = nullptr;

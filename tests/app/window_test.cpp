@@ -1,6 +1,7 @@
-// The whole window as the replay drives it: the Find and Compare pages
-// reached by the same verbs as the catalogue, their dumps, the verbs without
-// a control, the own gearboxes of a data folder, and the runner's errors.
+// The whole window as the replay drives it: the Find, Compare and Performance
+// pages reached by the same verbs as the catalogue, their dumps, the verbs
+// without a control, the own gearboxes, engines and cars of a data folder, and
+// the runner's errors.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -58,9 +59,24 @@ TEST_P(WindowReplay, LastLineHolds) {
     const Replayed run = replay(c.script);
     ASSERT_EQ(run.failure, "");
     ASSERT_FALSE(run.lines.empty());
-    for (const auto &[pointer, want] : c.want)
-        EXPECT_EQ(run.lines.back()[json::json_pointer(pointer)], want) << pointer;
+    const json &last = run.lines.back();
+    for (const auto &[pointer, want] : c.want) {
+        // A wanted text that is a pointer itself names another place of the line.
+        const bool other = want.is_string() && want.get<std::string>().starts_with("/");
+        EXPECT_EQ(last[json::json_pointer(pointer)],
+                  other ? last[json::json_pointer(want.get<std::string>())] : want)
+            << pointer;
+    }
 }
+
+// A typical engine (55 kW, 140 N m) in a 1000 kg car, with JB3 010 and JB1
+// 175 compared.
+#define kTypical                                                                                   \
+    "page PageControl1 TabSheet_Find_Gearbox\ntype Find_Index \"JB3 010\"\n"                       \
+    "add-compare Find_Results 0\ntype Find_Index \"JB1 175\"\nadd-compare Find_Results 0\n"        \
+    "page PageControl1 TabSheet_Gearboxes\npage PageControl2 TabSheet_Performance\n"               \
+    "type Edit_Power_kW 55\ntype Edit_Power_rpm 5500\ntype Edit_Peak_Torque_Nm 140\n"              \
+    "type Edit_Peak_Torque_rpm 3000\ntype Edit_Mass 1000\ntype Edit_CdA 0.65\ndump perform\n"
 
 // clang-format off
 const Case kCases[] = {
@@ -130,6 +146,56 @@ const Case kCases[] = {
      {{"/ComboBox_Models/text", "JB1 - 5 Gears"}, {"/focus", "ComboBox_Models"}}},
     {"CatalogueFailureIsAnErrorLine", "type Width x\n",
      {{"/error", "'x' is not a valid floating point value."}}},
+    // The Performance page.
+    {"PerformFiguresOfTheComparisonSet", kTypical,
+     {{"/figures/0/gearbox", "JB3 010"}, {"/figures/1/gearbox", "JB1 175"},
+      {"/figures/0/problem", ""}, {"/figures/1/top_speed_gear", 5},
+      {"/Table_Performance_Figures/headers", json({"", "JB3 010", "JB1 175"})},
+      {"/Button_Rank", true}, {"/errors", json::object()}}},
+    {"PerformFollowsARemovedGearbox",
+     "add-compare G 2\nadd-compare G 3\nselect List_Compare 0\nclick Button_Compare_Remove\n"
+     "dump perform\n",
+     {{"/figures/0/gearbox", "JB0 019"}, {"/figures/0/problem", "no engine and car yet"},
+      {"/Table_Performance_Figures/headers", json({"", "JB0 019"})}}},
+    {"PerformTyreAIsTheDefault", "pick Width 205\npick Wheel 16\ndump perform\n",
+     {{"/inputs/default_tyre", "205/50 R16"}, {"/inputs/Edit_Tyre", ""}}},
+    {"PerformOwnTyreStays",
+     "type Edit_Tyre \"185/60 R14\"\npick Width 205\ndump perform\n",
+     {{"/inputs/default_tyre", "205/50 R15"}, {"/inputs/Edit_Tyre", "185/60 R14"}}},
+    {"PerformTyreAThatIsNoTyreMarksTheField", "type Width x\ndump perform\n",
+     {{"/errors/Edit_Tyre", "tyre A: the tyre x/50 R15 cannot be read: 'x' is not a valid "
+                             "floating point value"}}},
+    {"PerformFieldError", "type Edit_Mass -5\ndump perform\n",
+     {{"/errors/Edit_Mass", "must be above 0"},
+      {"/Label_Performance_Status", "Mass with driver (kg): must be above 0"},
+      {"/Button_Rank", false}}},
+    {"PerformRankByPickedOrTyped",
+     "pick Combo_Rank_By \"top speed\"\ndump perform\ntype Combo_Rank_By 80-120-4th\n"
+     "dump perform\n",
+     {{"/inputs/Combo_Rank_By", "80-120-4th"},
+      {"/Combo_Rank_By/text", "80-120 km/h in 4th"}}},
+    {"PerformRankRunsAtOnce",
+     "type Edit_Torque \"1000:80,3000:130,6000:100\"\ntype Edit_Mass 1000\n"
+     "type Edit_CdA 0.65\ntype Edit_Rank_Family JB3\ntype Edit_Rank_Gears 5\n"
+     "pick Combo_Rank_By \"top speed\"\nclick Button_Rank\nselect Table_Ranking 1\n"
+     "dump perform\n",
+     {{"/rank/state", "done"}, {"/rank/by", "top-speed"}, {"/Table_Ranking/chosen", json({1})},
+      {"/Table_Ranking/headers/4", "top speed (km/h)"}, {"/Table_Ranking/rows/0/0", "1"}}},
+    {"PerformRankedAddedToTheComparison",
+     "type Edit_Torque \"1000:80,3000:130,6000:100\"\ntype Edit_Mass 1000\n"
+     "type Edit_CdA 0.65\ntype Edit_Rank_Family JB1\nclick Button_Rank\n"
+     "select Table_Ranking 0\nclick Button_Add_Ranked\ndump perform\n",
+     {{"/figures/0/problem", ""}, {"/Table_Ranking/chosen", json({0})},
+      {"/figures/0/gearbox", "/Table_Ranking/rows/0/1"}}},
+    {"PerformMore", "click Button_More\ndump perform\n", {{"/Button_More", true}}},
+    {"PerformRankWithoutEngine", "click Button_Rank\n",
+     {{"/error", "The catalogue cannot be ranked yet: Give the engine's torque points, or its "
+                 "peak power and peak torque, the mass and the drag: C_d and the frontal area, "
+                 "or C_d A."}}},
+    {"PerformAddWithNothingChosen", "click Button_Add_Ranked\n",
+     {{"/error", "Select the gearboxes to add in the ranking first."}}},
+    {"PerformSaveWithoutDataFolder", "type Combo_Engine_Name e\nclick Button_Save_Engine\n",
+     {{"/error", "there is no data folder to keep engines in"}}},
 };
 // clang-format on
 
@@ -150,7 +216,16 @@ TEST(WindowReplayRefuses, WhatNoPageOffers) {
     EXPECT_EQ(replay("pick ComboBox_Own_Gearboxes x\n").failure,
               "line 1: 'ComboBox_Own_Gearboxes' does not list the item 'x'");
     EXPECT_EQ(replay("dump catalogue\n").failure,
-              "line 1: 'dump' takes no argument, or 'find' or 'compare'");
+              "line 1: 'dump' takes no argument, or 'find', 'compare' or 'perform'");
+    EXPECT_EQ(replay("pick Combo_Rank_By \"0-60 mph\"\n").failure,
+              "line 1: 'Combo_Rank_By' does not list the item '0-60 mph'");
+    EXPECT_EQ(replay("type Combo_Rank_By fast\n").failure,
+              "line 1: 'Combo_Rank_By' does not list the item 'fast'");
+    EXPECT_EQ(replay("pick Combo_Engine_Name x\n").failure,
+              "line 1: 'Combo_Engine_Name' does not list the item 'x'");
+    EXPECT_EQ(replay("select Table_Ranking 0\n").failure, "line 1: 'Table_Ranking' has no item 0");
+    EXPECT_EQ(replay("click Button_Copy_Ranking\n").failure,
+              "line 1: 'Button_Copy_Ranking' cannot be clicked");
 }
 
 // The pages beside the catalogue leave the catalogue's dump as it was, but
@@ -158,7 +233,9 @@ TEST(WindowReplayRefuses, WhatNoPageOffers) {
 TEST(WindowReplayPages, LeaveTheCatalogueAlone) {
     const Replayed run = replay("dump\npage PageControl1 TabSheet_Find_Gearbox\n"
                                 "type Find_Index jb3\nadd-compare Find_Results 1\n"
-                                "type Edit_Road_Speeds 70\nfocus PageControl1\n"
+                                "type Edit_Road_Speeds 70\npage PageControl2 TabSheet_Performance\n"
+                                "type Edit_Mass 1000\nclick Button_More\n"
+                                "page PageControl2 TabSheet_Gear_Ratios\nfocus PageControl1\n"
                                 "page PageControl1 TabSheet_Gearboxes\ndump\n");
     ASSERT_EQ(run.failure, "");
     ASSERT_EQ(run.lines.size(), 2U);
@@ -209,6 +286,58 @@ TEST(WindowReplayOwn, UnreadableFileKeptAside) {
     EXPECT_NE(run.lines[1]["Label_Store_Problem"].get<std::string>().find("kept as"),
               std::string::npos);
     EXPECT_EQ(TempFolder::read(folder.path() / "gearboxes.json.unreadable-1"), broken);
+}
+
+// Engines and cars in a data folder: saved under their names, picked back
+// into the fields, deleted; the data folder's file holds what the page shows.
+TEST(WindowReplayPerform, EnginesAndCarsKept) {
+    TempFolder folder;
+    const Replayed run = replay("type Edit_Power_kW 55\ntype Edit_Power_rpm 5500\n"
+                                "type Combo_Engine_Name \"1.4 55 kW\"\nclick Button_Save_Engine\n"
+                                "type Edit_Mass 1000\ntype Combo_Car_Name Clio\n"
+                                "click Button_Save_Car\ntype Edit_Power_kW 60\ndump perform\n"
+                                "pick Combo_Engine_Name \"1.4 55 kW\"\ndump perform\n"
+                                "click Button_Delete_Car\nclick Button_Delete_Car\ndump perform\n",
+                                folder.path());
+    ASSERT_EQ(run.failure, "");
+    ASSERT_EQ(run.lines.size(), 4U);
+    EXPECT_EQ(run.lines[0]["engines"], json({"1.4 55 kW"}));
+    EXPECT_EQ(run.lines[0]["cars"], json({"Clio"}));
+    EXPECT_EQ(run.lines[1]["inputs"]["Edit_Power_kW"], "55");
+    EXPECT_EQ(run.lines[1]["Combo_Engine_Name"], "1.4 55 kW");
+    EXPECT_EQ(run.lines[2], json({{"error", "there is no car named \"Clio\""}}));
+    EXPECT_EQ(run.lines[3]["cars"], json::array());
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "engines.json"));
+    EXPECT_EQ(json::parse(TempFolder::read(folder.path() / "cars.json"))["cars"], json::array());
+}
+
+// The own gearboxes of the data folder are ranked beside the catalogue.
+TEST(WindowReplayPerform, OwnGearboxesRanked) {
+    TempFolder folder;
+    {
+        GearboxStore store(folder.path());
+        store.load();
+        store.add(
+            Gearbox{.name = "mine", .gears = {"3.5", "2", "1.3", "1", "0.8"}, .finalDrive = "4"});
+    }
+    const Replayed run = replay("type Edit_Torque \"1000:80,3000:130,6000:100\"\n"
+                                "type Edit_Mass 1000\ntype Edit_CdA 0.65\n"
+                                "type Edit_Rank_Family JB1\nclick Button_Rank\ndump perform\n",
+                                folder.path());
+    ASSERT_EQ(run.failure, "");
+    ASSERT_EQ(run.lines.size(), 1U);
+    bool mine = false;
+    for (const json &row : run.lines[0]["Table_Ranking"]["rows"])
+        mine = mine || row[1] == "mine (own)";
+    EXPECT_FALSE(mine); // own gearboxes of no family stay out of a family's ranking
+    const Replayed all = replay("type Edit_Torque \"1000:80,3000:130,6000:100\"\n"
+                                "type Edit_Mass 1000\ntype Edit_CdA 0.65\ntype Edit_Rank_Gears 5\n"
+                                "click Button_Rank\ndump perform\n",
+                                folder.path());
+    ASSERT_EQ(all.lines.size(), 1U);
+    for (const json &row : all.lines[0]["Table_Ranking"]["rows"])
+        mine = mine || row[1] == "mine (own)";
+    EXPECT_TRUE(mine);
 }
 
 } // namespace

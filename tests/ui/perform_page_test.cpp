@@ -5,16 +5,21 @@
 // that sorts, copies and adds to the comparison, engines and cars saved.
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QToolButton>
 
 #include <filesystem>
+#include <sstream>
 
 #include "perform/session.h"
+#include "script/page_dump.h"
+#include "script/run.h"
 #include "ui/compare_page.h"
 #include "ui/perform_page.h"
 #include "window_fixture.h"
@@ -87,6 +92,45 @@ TEST_F(PerformPageTest, TypicalEngineShowsFiguresAndDiagramOfTheComparison) {
     EXPECT_TRUE(find<QLabel>("Label_Performance_Status")->text().startsWith("Engine 1000 to"));
 }
 
+// The page shows the window's state as `dump perform` writes it, and the
+// same gestures replayed on a window of the core end in the same state.
+TEST_F(PerformPageTest, ShowsWhatTheReplayDumps) {
+    typical();
+    QTest::mouseClick(find<QToolButton>("Button_More"), Qt::LeftButton);
+    typeField(Field::Tyre, "185/60 R14");
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    const nlohmann::ordered_json dump = DumpPerform(window.window());
+    EXPECT_EQ(dump["Button_More"], true);
+    EXPECT_TRUE(find<QLineEdit>("Edit_Tyre")->isVisible());
+    EXPECT_EQ(find<QLabel>("Label_Performance_Status")->text().toStdString(),
+              dump["Label_Performance_Status"]);
+    EXPECT_EQ(find<QComboBox>("Combo_Rank_By")->currentText().toStdString(),
+              dump["Combo_Rank_By"]["text"]);
+    QTableView *figures = page()->figuresView();
+    const auto &rows = dump["Table_Performance_Figures"]["rows"];
+    ASSERT_EQ(static_cast<std::size_t>(figures->model()->rowCount()), rows.size());
+    for (int r = 0; r < figures->model()->rowCount(); ++r)
+        for (int c = 0; c < figures->model()->columnCount(); ++c)
+            EXPECT_EQ(cell(figures, r, c).toStdString(), rows[r][c]);
+
+    Window other;
+    other.catalogue.DecimalSeparator = '.';
+    const ScriptOutput output{[](const std::string &, std::uint64_t) { return true; }};
+    ASSERT_TRUE(StartWindow(other, output));
+    other.compare.Add({{"JB3 010"}, {"JB1 175"}});
+    std::istringstream in("page PageControl2 TabSheet_Performance\ntype Edit_Power_kW 55\n"
+                          "type Edit_Power_rpm 5500\ntype Edit_Peak_Torque_Nm 140\n"
+                          "type Edit_Peak_Torque_rpm 3000\ntype Edit_Mass 1000\n"
+                          "type Edit_CdA 0.65\nclick Button_More\n"
+                          "type Edit_Tyre \"185/60 R14\"\n");
+    ScriptReader reader(in);
+    RunScript(other, reader, output);
+    const nlohmann::ordered_json replayed = DumpPerform(other);
+    for (const char *key :
+         {"inputs", "errors", "status", "figures", "Button_More", "Table_Performance_Figures"})
+        EXPECT_EQ(replayed[key], dump[key]) << key;
+}
+
 struct BadCase {
     std::string name;
     Field field;
@@ -120,18 +164,19 @@ TEST_P(PerformBadField, IsAMessageOnTheField) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PerformBadField,
-    testing::ValuesIn(std::vector<BadCase>{
-        {"NegativeMass", Field::Mass, "-5", "must be above 0"},
-        {"TorqueAndPeaks", Field::Torque, "1000:100,3000:140",
-         "give the torque points or the peaks below, not both"},
-        {"RedlineBelowIdle", Field::Redline, "500",
-         "the redline 500 rpm must be above the idle speed 1000 rpm"},
-        {"BadTyre", Field::Tyre, "195 50 15",
-         "'195 50 15' is not a tyre size W/P R, such as 195/50 R15"},
-    }),
-    [](const testing::TestParamInfo<BadCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, PerformBadField,
+                         testing::ValuesIn(std::vector<BadCase>{
+                             {"NegativeMass", Field::Mass, "-5", "must be above 0"},
+                             {"TorqueAndPeaks", Field::Torque, "1000:100,3000:140",
+                              "give the torque points or the peaks below, not both"},
+                             {"RedlineBelowIdle", Field::Redline, "500",
+                              "the redline 500 rpm must be above the idle speed 1000 rpm"},
+                             {"BadTyre", Field::Tyre, "195 50 15",
+                              "'195 50 15' is not a tyre size W/P R, such as 195/50 R15"},
+                         }),
+                         [](const testing::TestParamInfo<BadCase> &info) {
+                             return info.param.name;
+                         });
 
 // The ranking runs off the window's thread: the click returns at once, a
 // second click supersedes the first, and the table fills when it ends.

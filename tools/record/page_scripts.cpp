@@ -1,7 +1,11 @@
-// The record's scripts of the Find Gearbox and Compare Gearboxes pages:
-// lookups in every spelling, ratio and measurement searches, the comparison
-// filled, reordered and emptied, the user's own gearboxes of a data folder,
-// unit, tyre and separator changes. Random sequences over these pages are left
+// The record's scripts of the Find Gearbox, Compare Gearboxes and Performance
+// pages: lookups in every spelling, ratio and measurement searches, the
+// comparison filled, reordered and emptied, the user's own gearboxes of a data
+// folder, unit, tyre and separator changes; an engine and a car with the
+// comparison's gearboxes, the fields' messages, rankings of a family of the
+// catalogue, engines and cars kept. The Performance page's figures are
+// dumped rounded as the page shows them, so that they are the same on every
+// processor. Random sequences over these pages are left
 // to the window fuzzer: their outputs were not the same on every processor.
 #include <cstdio>
 #include <string>
@@ -131,6 +135,95 @@ void own(std::vector<Script> &out) {
     out.push_back(std::move(s));
 }
 
+constexpr std::string_view kPerformPage = "page PageControl2 TabSheet_Performance\n";
+
+// JB3 010 and JB1 175 compared, the Performance page shown.
+std::string comparedPair() {
+    return std::string(kFindPage) + type("Find_Index", "JB3 010") + "add-compare Find_Results 0\n" +
+           type("Find_Index", "JB1 175") + "add-compare Find_Results 0\n" +
+           "page PageControl1 TabSheet_Gearboxes\n" + std::string(kPerformPage);
+}
+
+// A 1.4 l engine of 55 kW and 140 N m in a car of 1000 kg.
+std::string typicalEngine() {
+    return type("Edit_Power_kW", "55") + type("Edit_Power_rpm", "5500") +
+           type("Edit_Peak_Torque_Nm", "140") + type("Edit_Peak_Torque_rpm", "3000") +
+           type("Edit_Mass", "1000") + type("Edit_CdA", "0.65");
+}
+
+// The same engine by its torque points.
+std::string torquePoints() {
+    return type("Edit_Power_kW", "") + type("Edit_Power_rpm", "") +
+           type("Edit_Peak_Torque_Nm", "") + type("Edit_Peak_Torque_rpm", "") +
+           type("Edit_Torque", "1000:95,2000:125,3000:140,4000:136,5000:118,5500:105,6200:85") +
+           type("Edit_Redline", "6200");
+}
+
+void performance(std::vector<Script> &out) {
+    Script typical{"pages-perform-typical", comparedPair(), true};
+    typical.text += "dump perform\n" + typicalEngine() + "dump perform\n";
+    typical.text += torquePoints() + "dump perform\n";
+    typical.text += "pick Width 205\npick Profile 55\ndump perform\n";
+    typical.text += click("Button_More") + type("Edit_Tyre", "185/60 R14") +
+                    type("Edit_Crr", "0.015") + type("Edit_Shift_Time", "0.5") + "dump perform\n";
+    typical.text += type("Edit_Grip", "1.0") + type("Edit_Driven_Share", "0.6") +
+                    type("Edit_Launch_rpm", "4000") + "dump perform\n";
+    typical.text +=
+        type("Edit_Tyre", "") + "pick Width 175\nselect RadioGroup_km_h_m_s 2\n" + "dump perform\n";
+    out.push_back(std::move(typical));
+
+    Script fields{"pages-perform-fields", comparedPair() + typicalEngine()};
+    // A field, a text it refuses, and the text it had before.
+    struct Bad {
+        std::string_view name, text, before;
+    };
+    const Bad bad[] = {
+        {"Edit_Mass", "-5", "1000"},     {"Edit_Torque", "1000:100,3000:140", ""},
+        {"Edit_Power_kW", "x", "55"},    {"Edit_Redline", "500", ""},
+        {"Edit_Efficiency", "1.5", ""},  {"Edit_Grip", "1.1", ""},
+        {"Edit_Cd", "0.32", ""},         {"Edit_Tyre", "195 50 15", ""},
+        {"Edit_Rank_Family", "ZZ9", ""}, {"Edit_Rank_Gears", "9", ""},
+    };
+    for (const Bad &b : bad)
+        fields.text += type(b.name, b.text) + "dump perform\n" + type(b.name, b.before);
+    // Torque points: too few, not increasing, too weak for 100 km/h.
+    fields.text += torquePoints() + type("Edit_Redline", "") + type("Edit_Torque", "3000:140") +
+                   "dump perform\n";
+    fields.text +=
+        type("Edit_Torque", "1000:100,3000:140,2000:120") + click("Button_Rank") + "dump perform\n";
+    fields.text += type("Edit_Torque", "1000:20,2000:25") + "dump perform\n";
+    fields.text += type("Edit_Torque", "") + type("Edit_Mass", "") + "dump perform\n" +
+                   click("Button_Rank") + click("Button_Add_Ranked");
+    out.push_back(std::move(fields));
+
+    Script rank{"pages-perform-rank", comparedPair() + typicalEngine() + torquePoints()};
+    rank.text += type("Edit_Rank_Family", "JB3") + type("Edit_Rank_Gears", "5") +
+                 click("Button_Rank") + "dump perform\n";
+    rank.text +=
+        pick("Combo_Rank_By", "80-120 km/h in 5th") + click("Button_Rank") + "dump perform\n";
+    rank.text +=
+        select("Table_Ranking", 2) + click("Button_Add_Ranked") + "dump perform\ndump compare\n";
+    rank.text += type("Edit_Rank_Family", "JB1") + type("Edit_Rank_Gears", "") +
+                 type("Combo_Rank_By", "0-400m") + click("Button_Rank") + "dump perform\n";
+    rank.text += type("Edit_Mass", "1200") + "dump perform\n";
+    out.push_back(std::move(rank));
+
+    Script saved{"pages-perform-saved", std::string(kPerformPage), false, true};
+    saved.text += "dump perform\n" + typicalEngine() + type("Combo_Engine_Name", "1.4 55 kW") +
+                  click("Button_Save_Engine") + type("Combo_Car_Name", "small hatch") +
+                  click("Button_Save_Car") + "dump perform\n";
+    saved.text += torquePoints() + type("Combo_Engine_Name", "1.4 curve") +
+                  click("Button_Save_Engine") + type("Edit_Mass", "1250") + "dump perform\n";
+    saved.text += pick("Combo_Engine_Name", "1.4 55 kW") + pick("Combo_Car_Name", "small hatch") +
+                  "dump perform\n";
+    saved.text += type("Edit_Rank_Family", "JB3") + type("Edit_Rank_Gears", "5") +
+                  click("Button_Rank") + "dump perform\n";
+    saved.text += click("Button_Delete_Engine") + type("Combo_Car_Name", "") +
+                  click("Button_Save_Car") + type("Combo_Car_Name", "gone") +
+                  click("Button_Delete_Car") + "dump perform\n";
+    out.push_back(std::move(saved));
+}
+
 } // namespace
 
 const std::string &OwnGearboxesFile() {
@@ -147,6 +240,7 @@ void PageScripts(std::vector<Script> &out) {
     searches(out);
     comparison(out);
     own(out);
+    performance(out);
 }
 
 } // namespace drivolan::record
