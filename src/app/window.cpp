@@ -77,16 +77,16 @@ double toleranceOf(const Window &window, std::string_view text) {
     return std::strtod(number.c_str(), nullptr);
 }
 
-// The buttons of the top bar that bring the grid forward, while a page
-// beside the catalogue's own is on show: that page stays on show.
+// The buttons of the top bar that bring the grid forward, while the Find or
+// the Performance page is on show: that page stays on show. The Compare
+// Gearboxes tab (the catalogue's chart page) goes to the grid as it always has.
 bool keepsPageOnShow(const TForm_Main &form, std::string_view name) {
     const auto button = [](Button b) { return kButtonNames[static_cast<std::size_t>(b)]; };
     if (name != button(Button::Clear) && name != button(Button::Calculate) &&
         name != button(Button::Default_Tire_Size))
         return false;
     return form.PageControl1 == kTabFindGearbox ||
-           (form.PageControl1 == kTabGearboxes &&
-            (form.PageControl2 == kTabGearChart || form.PageControl2 == kTabPerformance));
+           (form.PageControl1 == kTabGearboxes && form.PageControl2 == kTabPerformance);
 }
 
 // Runs an event; the pages that follow the catalogue follow it whether the

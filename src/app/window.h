@@ -12,8 +12,8 @@
 // grid rows the user chose (else the first row of the table); a set that has
 // held gearboxes and was emptied stays empty.
 //
-// The buttons of the top bar act on the catalogue page; while the Find,
-// Compare or Performance page is on show, that page stays on show.
+// The buttons of the top bar act on the catalogue page; while the Find or
+// the Performance page is on show, that page stays on show.
 #pragma once
 
 #include <array>

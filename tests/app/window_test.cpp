@@ -189,9 +189,9 @@ TEST(WindowReplayPages, LeaveTheCatalogueAlone) {
     EXPECT_EQ(run.lines[0], run.lines[1]);
 }
 
-// The buttons of the top bar act on the catalogue; the Find, Compare and
-// Performance pages stay on show, and the catalogue's own pages go to the
-// grid as before.
+// The buttons of the top bar act on the catalogue; the Find and Performance
+// pages stay on show, and the catalogue's own pages (Compare Gearboxes, the
+// chart page, among them) go to the grid as the record has it.
 struct TopBarCase {
     const char *name;
     const char *button;
@@ -219,10 +219,12 @@ TEST_P(TopBarButtons, LeaveTheNewPagesOnShow) {
 const TopBarCase kTopBarCases[] = {
     {"ClearOnFind", "BitBtn_Clear", "page PageControl1 TabSheet_Find_Gearbox",
      "TabSheet_Find_Gearbox", "TabSheet_Gear_Ratios"},
-    {"CalculateOnCompare", "BitBtn_Calculate", "page PageControl2 TabSheet_Gear_Chart",
-     "TabSheet_Gearboxes", "TabSheet_Gear_Chart"},
-    {"DefaultTyreOnCompare", "BitBtn_Default_Tire_Size", "page PageControl2 TabSheet_Gear_Chart",
-     "TabSheet_Gearboxes", "TabSheet_Gear_Chart"},
+    {"CalculateOnFind", "BitBtn_Calculate", "page PageControl1 TabSheet_Find_Gearbox",
+     "TabSheet_Find_Gearbox", "TabSheet_Gear_Ratios"},
+    {"DefaultTyreOnFind", "BitBtn_Default_Tire_Size", "page PageControl1 TabSheet_Find_Gearbox",
+     "TabSheet_Find_Gearbox", "TabSheet_Gear_Ratios"},
+    {"CalculateOnCompareShowsTheGrid", "BitBtn_Calculate",
+     "page PageControl2 TabSheet_Gear_Chart", "TabSheet_Gearboxes", "TabSheet_Gear_Ratios"},
     {"ClearOnPerformance", "BitBtn_Clear", "page PageControl2 TabSheet_Performance",
      "TabSheet_Gearboxes", "TabSheet_Performance"},
     {"ClearOnLubricantsShowsTheGrid", "BitBtn_Clear", "page PageControl2 TabSheet_Lubricants_Capacity",

@@ -311,8 +311,8 @@ TEST_F(FindPageTest, CtrlDAddsEverySelectedResultWithItsFamilyRow) {
     EXPECT_EQ(currentPage("PageControl1"), "TabSheet_Find_Gearbox");
 }
 
-// The buttons of the top bar act on the catalogue without leaving the page on
-// show; Find's own Clear blanks the search.
+// The buttons of the top bar act on the catalogue without leaving the Find
+// page; Find's own Clear blanks the search.
 TEST_F(FindPageTest, TopBarButtonsLeaveThePageOnShow) {
     clickTab("PageControl1", kFindTab);
     typeInto("Find_Index", "jb3");
@@ -325,14 +325,6 @@ TEST_F(FindPageTest, TopBarButtonsLeaveThePageOnShow) {
     EXPECT_EQ(find<QLineEdit>("Find_Index")->text(), "");
     EXPECT_EQ(results()->model()->rowCount(), 0);
 
-    clickTab("PageControl1", 0);
-    clickTab("PageControl2", 2);
-    ASSERT_EQ(currentPage("PageControl2"), "TabSheet_Gear_Chart");
-    for (const char *button : {"BitBtn_Clear", "BitBtn_Calculate", "BitBtn_Default_Tire_Size"}) {
-        QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton);
-        EXPECT_EQ(currentPage("PageControl2"), "TabSheet_Gear_Chart") << button;
-        EXPECT_EQ(currentPage("PageControl1"), "TabSheet_Gearboxes") << button;
-    }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
