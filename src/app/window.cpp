@@ -354,7 +354,7 @@ void SelectItem(Window &window, std::string_view name, int index) {
         } else if (name == kGrid) {
             if (index < 2 || index >= window.catalogue.G.RowCount)
                 refuse("'" + std::string(name) + "' has no row " + std::to_string(index));
-            window.catalogue.focus = name;
+            window.catalogue.focus = std::string(name);
             window.ChooseGridRows({index});
         } else {
             SelectItem(window.catalogue, name, index);
