@@ -118,6 +118,18 @@ double toleranceOf(const Window &window, std::string_view text) {
     return std::strtod(number.c_str(), nullptr);
 }
 
+// The buttons of the top bar that bring the grid forward, while the Find or
+// the Performance page is on show: that page stays on show. The Compare
+// Gearboxes tab (the catalogue's chart page) goes to the grid as it always has.
+bool keepsPageOnShow(const TForm_Main &form, std::string_view name) {
+    const auto button = [](Button b) { return kButtonNames[static_cast<std::size_t>(b)]; };
+    if (name != button(Button::Clear) && name != button(Button::Calculate) &&
+        name != button(Button::Default_Tire_Size))
+        return false;
+    return form.PageControl1 == kTabFindGearbox ||
+           (form.PageControl1 == kTabGearboxes && form.PageControl2 == kTabPerformance);
+}
+
 // Runs an event; the pages that follow the catalogue follow it whether the
 // event went through or failed part way.
 template <typename Event> auto followed(Window &window, const Event &event) {
@@ -218,6 +230,7 @@ void Window::ResetPages(const std::filesystem::path &dataFolder) {
     followedOwn_.clear();
     chosen_.clear();
     comparisonShown_ = false;
+    comparisonStarted_ = false;
     Follow();
 }
 
@@ -249,9 +262,11 @@ void Window::Follow() {
         perform.SetOwnGearboxes(followedOwn_);
     }
     // Opened with an empty set, the comparison starts with the rows the user
-    // chose in the grid, else the first row of the table.
+    // chose in the grid, else the first row of the table; once it has held
+    // gearboxes, a set the user emptied stays empty.
+    comparisonStarted_ = comparisonStarted_ || !compare.set().items().empty();
     const bool shown = catalogue.PageControl2 == kTabGearChart;
-    if (shown && !comparisonShown_ && compare.set().items().empty()) {
+    if (shown && !comparisonShown_ && !comparisonStarted_) {
         std::vector<SetItem> items = chosen_;
         if (items.empty())
             items = GridItems(catalogue, {2});
@@ -260,6 +275,7 @@ void Window::Follow() {
         } catch (const CompareError &) {
             // Only what fits is taken, without a word.
         }
+        comparisonStarted_ = !compare.set().items().empty();
     }
     comparisonShown_ = shown;
     // The Performance page: tyre A where its tyre is blank, and the figures
@@ -279,10 +295,10 @@ bool CanTakeFocusInWindow(std::string_view name) {
     if (CanTakeFocus(name))
         return true;
     return findEdit(name) || name == kFindUnit || name == kFindTyreWear || name == kFindResults ||
-           name == kCompareList || isCompareButton(name) || name == kOwnGearboxes ||
-           name == kFullLines || name == kRoadSpeeds || name == kSpeedoTolerance ||
-           perform::FieldNamed(name) || isPerformButton(name) || name == kPerformCopyRanking ||
-           name == kPerformRanking;
+           name == kFindClear || name == kCompareList || isCompareButton(name) ||
+           name == kOwnGearboxes || name == kFullLines || name == kRoadSpeeds ||
+           name == kSpeedoTolerance || perform::FieldNamed(name) || isPerformButton(name) ||
+           name == kPerformCopyRanking || name == kPerformRanking;
 }
 
 void TypeText(Window &window, std::string_view name, std::string_view text) {
@@ -352,6 +368,9 @@ void ClickControl(Window &window, std::string_view name) {
             window.catalogue.focus = name;
             const bool worn = !window.find.text(find::Field::TyreWear).empty();
             window.find.SetText(window.catalogue, find::Field::TyreWear, worn ? "" : "yes");
+        } else if (name == kFindClear) {
+            window.catalogue.focus = name;
+            window.find.Clear(window.catalogue);
         } else if (name == kFullLines) {
             window.catalogue.focus = name;
             compare.SetFullLines(!compare.fullLines());
@@ -391,6 +410,22 @@ void ClickControl(Window &window, std::string_view name) {
             } else {
                 perform.SetMoreShown(!perform.moreShown());
             }
+        } else if (keepsPageOnShow(window.catalogue, name)) {
+            // The catalogue's handler brings its grid forward; the page on
+            // show stays, whether the handler goes through or fails.
+            const std::string page1 = window.catalogue.PageControl1;
+            const std::string page2 = window.catalogue.PageControl2;
+            const auto keep = [&] {
+                window.catalogue.PageControl1 = page1;
+                window.catalogue.PageControl2 = page2;
+            };
+            try {
+                ClickControl(window.catalogue, name);
+            } catch (...) {
+                keep();
+                throw;
+            }
+            keep();
         } else {
             ClickControl(window.catalogue, name);
         }
@@ -417,7 +452,7 @@ void SelectItem(Window &window, std::string_view name, int index) {
         } else if (name == kGrid) {
             if (index < 2 || index >= window.catalogue.G.RowCount)
                 refuse("'" + std::string(name) + "' has no row " + std::to_string(index));
-            window.catalogue.focus = name;
+            window.catalogue.focus = std::string(name);
             window.ChooseGridRows({index});
         } else {
             SelectItem(window.catalogue, name, index);
@@ -448,21 +483,24 @@ int OpenFound(Window &window, int result) {
     return followed(window, [&] { return find::OpenInCatalogue(window.catalogue, box); });
 }
 
-void AddToComparison(Window &window, std::string_view from, int index) {
+void AddToComparison(Window &window, std::string_view from, const std::vector<int> &indexes) {
     followed(window, [&] {
         std::vector<SetItem> items;
-        if (from == kFindResults) {
-            const auto &matches = window.find.matches();
-            if (index < 0 || index >= static_cast<int>(matches.size()))
-                refuse("'" + std::string(from) + "' has no item " + std::to_string(index));
-            const find::Gearbox &box = *matches[static_cast<std::size_t>(index)].box;
-            items.push_back(CatalogueItem(box.key, box.group));
-        } else if (from == kGrid) {
-            if (index < 2 || index >= window.catalogue.G.RowCount)
-                refuse("'" + std::string(from) + "' has no row " + std::to_string(index));
-            items = GridItems(window.catalogue, {index});
-        } else {
-            refuse("'" + std::string(from) + "' holds nothing to compare");
+        for (const int index : indexes) {
+            if (from == kFindResults) {
+                const auto &matches = window.find.matches();
+                if (index < 0 || index >= static_cast<int>(matches.size()))
+                    refuse("'" + std::string(from) + "' has no item " + std::to_string(index));
+                const find::Gearbox &box = *matches[static_cast<std::size_t>(index)].box;
+                items.push_back(CatalogueItem(box.key, box.group));
+            } else if (from == kGrid) {
+                if (index < 2 || index >= window.catalogue.G.RowCount)
+                    refuse("'" + std::string(from) + "' has no row " + std::to_string(index));
+                for (SetItem &item : GridItems(window.catalogue, {index}))
+                    items.push_back(std::move(item));
+            } else {
+                refuse("'" + std::string(from) + "' holds nothing to compare");
+            }
         }
         window.compare.Add(items);
     });

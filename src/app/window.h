@@ -9,10 +9,14 @@
 // tyre A, the speed unit and the decimal separator until the user sets its
 // own, the comparison reads the tyres, the unit and the engine speed of the
 // boxes, and the first show of the comparison starts an empty set with the
-// grid rows the user chose (else the first row of the table). The
-// Performance page follows both: it works out the figures of the comparison
-// set's gearboxes, ranks the user's own gearboxes beside the catalogue, and
-// takes tyre A where its tyre field is blank.
+// grid rows the user chose (else the first row of the table); a set that has
+// held gearboxes and was emptied stays empty. The Performance page follows
+// both: it works out the figures of the comparison set's gearboxes, ranks the
+// user's own gearboxes beside the catalogue, and takes tyre A where its tyre
+// field is blank.
+//
+// The buttons of the top bar act on the catalogue page; while the Find or
+// the Performance page is on show, that page stays on show.
 #pragma once
 
 #include <array>
@@ -78,6 +82,9 @@ inline constexpr std::size_t kFirstFindList = 30;
 inline constexpr std::string_view kFindUnit = "Find_Unit";
 inline constexpr std::string_view kFindTyreWear = "Find_Tyre_Wear";
 inline constexpr std::string_view kFindResults = "Find_Results";
+// Blanks every field of the finder; the tyre and the unit follow the
+// Gearboxes page again.
+inline constexpr std::string_view kFindClear = "Button_Find_Clear";
 // The items of the finder's lists (the families come from the index).
 inline constexpr std::array<std::string_view, 4> kFindGearsItems = {"any", "4", "5", "6"};
 inline constexpr std::string_view kFindAny = "any";
@@ -160,6 +167,8 @@ private:
     std::vector<Gearbox> followedOwn_;
     std::vector<SetItem> chosen_;
     bool comparisonShown_ = false;
+    // The set has held a gearbox: it is no longer started from the grid.
+    bool comparisonStarted_ = false;
 };
 
 // --- User events over every control of the three pages ------------------------
@@ -186,10 +195,10 @@ void ChangeSeparator(Window &window, char separator);
 // a pick of its category, when another is chosen, and of its table's entry.
 // Returns the grid row that holds it, or -1.
 int OpenFound(Window &window, int result);
-// Adds to the comparison a result of the finder (`Find_Results`, an index
-// into its matches: each gearbox of a candidate of several) or a grid row
-// (`G`, a row of the table on show).
-void AddToComparison(Window &window, std::string_view from, int index);
+// Adds to the comparison results of the finder (`Find_Results`, indexes
+// into its matches) or grid rows (`G`, rows of the table on show), all at
+// once: the rows the user selected. Refuses the lot when one is not there.
+void AddToComparison(Window &window, std::string_view from, const std::vector<int> &indexes);
 // Adds the gearboxes of grid rows to the comparison (a selection of the grid).
 void AddGridRowsToComparison(Window &window, const std::vector<int> &rows);
 

@@ -1,6 +1,7 @@
 #include "catalogue/names.h"
 #include "catalogue/text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -49,6 +50,22 @@ IndexName ReadIndexName(std::string_view text) {
 bool IsIndexKey(std::string_view text) {
     const IndexName name = ReadIndexName(text);
     return !name.key.empty() && keyGroups().contains(name.key);
+}
+
+std::string IndexNameText(std::string_view key, std::string_view group) {
+    std::string name(Trim(key));
+    const std::string_view letter = Trim(group);
+    const auto &keys = keyGroups();
+    const auto it = keys.find(ComparableKey(key));
+    if (letter.size() != 1 || it == keys.end())
+        return name;
+    const std::string upper(1,
+                            static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0]))));
+    const auto groups = std::count_if(it->second.begin(), it->second.end(),
+                                      [](const std::string &g) { return !g.empty(); });
+    if (groups > 1 && it->second.contains(upper))
+        name += ' ' + upper;
+    return name;
 }
 
 bool NamesRow(const IndexName &name, std::string_view keyCell, std::string_view groupCell) {

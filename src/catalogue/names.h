@@ -33,6 +33,12 @@ IndexName ReadIndexName(std::string_view text);
 // ReadIndexName reads it: " jb3-010" and "JB3 020 D" are indexes.
 bool IsIndexKey(std::string_view text);
 
+// The name of a row of the catalogue as ReadIndexName reads it back: the key
+// as given, with the row's group letter after a blank ("JB3 020 D") where the
+// index stands in rows of two groups or more, so that those rows can be told
+// apart wherever they meet; the key alone otherwise.
+std::string IndexNameText(std::string_view key, std::string_view group);
+
 // True when a row's index cell and group cell are the row that `name` names.
 bool NamesRow(const IndexName &name, std::string_view keyCell, std::string_view groupCell);
 

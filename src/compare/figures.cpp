@@ -34,13 +34,17 @@ NumberError failureOf(const Gearbox &box, const NumberError &e) {
 
 } // namespace
 
-Chart MakeComparisonChart(Chart frame, const std::vector<Gearbox> &boxes) {
-    for (const Gearbox &box : boxes) {
+Chart MakeComparisonChart(Chart frame, const std::vector<Gearbox> &boxes,
+                          const std::vector<int> &colours) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const std::size_t rows = frame.rows.size();
         try {
-            AddChartRow(frame, box.name, 0, ChartGears(box));
+            AddChartRow(frame, boxes[i].name, 0, ChartGears(boxes[i]));
         } catch (const NumberError &e) {
-            throw failureOf(box, e);
+            throw failureOf(boxes[i], e);
         }
+        if (frame.rows.size() > rows && i < colours.size())
+            frame.rows.back().colour = colours[i];
     }
     return frame;
 }

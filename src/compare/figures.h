@@ -18,8 +18,10 @@
 namespace drivolan {
 
 // The chart of the gearboxes, named by their names, on the frame's unit,
-// tyres and engine speed (ChartFrame); at most kChartMaxRows of them.
-Chart MakeComparisonChart(Chart frame, const std::vector<Gearbox> &boxes);
+// tyres and engine speed (ChartFrame); at most kChartMaxRows of them. Given
+// `colours` (one for each gearbox), each row takes its gearbox's colour.
+Chart MakeComparisonChart(Chart frame, const std::vector<Gearbox> &boxes,
+                          const std::vector<int> &colours = {});
 
 // The road speeds for the engine speed columns: 50, 90, 110 and 130 km/h, or
 // 30, 55, 70 and 80 mph when the unit is mph.

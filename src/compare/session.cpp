@@ -53,6 +53,18 @@ const std::vector<Gearbox> &CompareSession::ownGearboxes() const {
     return store_ ? store_->gearboxes() : kNoGearboxes;
 }
 
+std::vector<CompareEntry> CompareSession::entries(bool withGroups) const {
+    std::vector<CompareEntry> list;
+    for (std::size_t i = 0; i < set_.items().size(); ++i) {
+        const SetItem &item = set_.items()[i];
+        const std::string name =
+            withGroups && !item.own ? IndexNameText(item.name, item.group) : trimmed(item.name);
+        list.push_back({name + (item.own ? "  (yours)" : ""), set_.colour(i),
+                        item.own && !FindOwn(ownGearboxes(), item.name)});
+    }
+    return list;
+}
+
 void CompareSession::Add(const std::vector<SetItem> &items) {
     const ComparisonSet before = set_;
     std::vector<std::string> full, twice;
@@ -192,33 +204,65 @@ bool CompareSession::ReloadOwn() {
     return true;
 }
 
-std::vector<int> CompareSession::RoadSpeeds(int unit) const {
-    std::vector<int> speeds;
+RoadSpeedsRead ReadRoadSpeeds(std::string_view text) {
+    RoadSpeedsRead read;
+    std::vector<std::string> unread, beyond, rounded;
     std::size_t i = 0;
-    while (i < roadSpeeds_.size()) {
-        const std::size_t end = std::min(roadSpeeds_.find(' ', i), roadSpeeds_.size());
-        const std::string_view word(roadSpeeds_.data() + i, end - i);
+    while (i <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of(" \t,;", i), text.size());
+        const std::string_view word = text.substr(i, end - i);
         i = end + 1;
         if (word.empty())
             continue;
-        // A whole number, with a sign if any, as the line edit's text gives it.
+        // A number, with a sign if any, as the line edit's text gives it.
         std::string_view digits = word;
         if (digits.front() == '+')
             digits.remove_prefix(1);
+        const std::size_t point = digits.find('.');
+        const std::string_view whole = digits.substr(0, point);
+        const std::string_view fraction =
+            point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
         int speed = 0;
         const auto [stop, error] =
-            std::from_chars(digits.data(), digits.data() + digits.size(), speed);
-        if (error == std::errc() && stop == digits.data() + digits.size() && speed > 0 &&
-            speed <= kMaxRoadSpeed && speeds.size() < kMaxRoadSpeeds)
-            speeds.push_back(speed);
+            std::from_chars(whole.data(), whole.data() + whole.size(), speed);
+        const bool number =
+            error == std::errc() && stop == whole.data() + whole.size() && !whole.empty() &&
+            (point == std::string_view::npos ||
+             (!fraction.empty() && fraction.find_first_not_of("0123456789") == std::string::npos));
+        if (number && !fraction.empty() && fraction[0] >= '5')
+            ++speed;
+        if (!number || speed <= 0 || speed > kMaxRoadSpeed) {
+            unread.emplace_back(word);
+        } else if (read.speeds.size() >= kMaxRoadSpeeds) {
+            beyond.emplace_back(word);
+        } else {
+            read.speeds.push_back(speed);
+            if (!fraction.empty() && fraction.find_first_not_of('0') != std::string::npos)
+                rounded.push_back(std::string(word) + " as " + std::to_string(speed));
+        }
     }
+    std::vector<std::string> notes;
+    if (!unread.empty())
+        notes.push_back("Not read: " + joined(unread) + " (speeds from 1 to " +
+                        std::to_string(kMaxRoadSpeed) + ").");
+    if (!beyond.empty())
+        notes.push_back("Six at most; left out: " + joined(beyond) + ".");
+    if (!rounded.empty())
+        notes.push_back("Taken to whole speeds: " + joined(rounded) + ".");
+    for (const std::string &note : notes)
+        read.note += (read.note.empty() ? "" : " ") + note;
+    return read;
+}
+
+std::vector<int> CompareSession::RoadSpeeds(int unit) const {
+    std::vector<int> speeds = ReadRoadSpeeds(roadSpeeds_).speeds;
     return speeds.empty() ? DefaultRoadSpeeds(unit) : speeds;
 }
 
 namespace {
 
 TextTable figuresTable(const Chart &frame, const DriveFigures &figures,
-                       const std::vector<int> &speeds) {
+                       const std::vector<int> &speeds, const std::vector<int> &colours) {
     TextTable table;
     const std::string rpm = frame.rpmText.empty() ? "0" : frame.rpmText;
     table.headers = {"Gearbox",
@@ -248,7 +292,7 @@ TextTable figuresTable(const Chart &frame, const DriveFigures &figures,
             row.push_back(g.step.empty() ? std::string() : g.step + " %");
             row.push_back(g.afterUpshift ? std::to_string(*g.afterUpshift) : std::string());
             table.rows.push_back(std::move(row));
-            table.owners.push_back(static_cast<int>(i));
+            table.owners.push_back(i < colours.size() ? colours[i] : static_cast<int>(i));
             table.warnings.push_back(false);
         }
     }
@@ -288,10 +332,11 @@ void speedoTable(ComparisonView &view, const TForm_Main &form, const CompareSess
 
 } // namespace
 
-ComparisonView ShowComparison(const CompareSession &session, const TForm_Main &form) {
+ComparisonView ShowComparison(const CompareSession &session, const TForm_Main &form,
+                              bool withGroups) {
     ComparisonView view;
-    for (const SetItem &item : session.set().items())
-        view.list.push_back(trimmed(item.name) + (item.own ? "  (yours)" : ""));
+    for (const CompareEntry &entry : session.entries(withGroups))
+        view.list.push_back(entry.text);
     for (const Gearbox &box : session.ownGearboxes())
         view.owns.push_back(box.name);
     if (const GearboxStore *store = session.store(); store && store->locked()) {
@@ -303,23 +348,32 @@ ComparisonView ShowComparison(const CompareSession &session, const TForm_Main &f
     if (!session.storeNotice().empty())
         view.storeProblem = session.storeNotice();
     std::vector<std::string> missing;
-    const std::vector<Gearbox> boxes =
-        ResolveSet(session.set(), form.Gear_Tables(), session.ownGearboxes(), &missing);
+    std::vector<std::size_t> found;
+    std::vector<Gearbox> boxes =
+        ResolveSet(session.set(), form.Gear_Tables(), session.ownGearboxes(), &missing, &found);
+    for (std::size_t k = 0; withGroups && k < boxes.size(); ++k)
+        if (!session.set().items()[found[k]].own)
+            boxes[k].name = IndexNameText(boxes[k].name, boxes[k].group);
+    // Each gearbox in its own colour, whichever of the set are missing.
+    std::vector<int> colours;
+    for (const std::size_t i : found)
+        colours.push_back(session.set().colour(i));
     if (!missing.empty())
         view.missing = "Not found (no longer in your file): " + missing.front();
     try {
         Chart frame = ChartFrame(form);
         frame.shiftPlot = !session.fullLines();
-        view.chart = MakeComparisonChart(frame, boxes);
+        view.chart = MakeComparisonChart(frame, boxes, colours);
         view.chartMessage = "Nothing to compare yet: add rows of \u201cGear Ratios and Speed\u201d "
                             "(context menu or Ctrl+D) or gearboxes of your own.";
         const std::vector<int> speeds = session.RoadSpeeds(frame.unit);
-        view.figures = figuresTable(frame, MakeDriveFigures(frame, boxes, speeds), speeds);
+        view.figures = figuresTable(frame, MakeDriveFigures(frame, boxes, speeds), speeds, colours);
     } catch (const NumberError &e) {
         view.chart.reset();
         view.chartMessage = "No chart: " + ErrorBoxText(e.message());
         view.figures = {};
     }
+    view.roadSpeedsNote = ReadRoadSpeeds(session.roadSpeedsText()).note;
     speedoTable(view, form, session);
     return view;
 }

@@ -37,6 +37,13 @@ public:
     using MessageError::MessageError;
 };
 
+// An entry of the list of the set, as the page shows it.
+struct CompareEntry {
+    std::string text;     // the name; an own gearbox's with "  (yours)"
+    int colour = 0;       // the gearbox's colour in the chart (ComparisonSet::colour)
+    bool missing = false; // an own gearbox no longer in the file: not charted
+};
+
 class CompareSession {
 public:
     // Without a data folder there is no store and no own gearbox.
@@ -46,6 +53,10 @@ public:
     ~CompareSession();
 
     const ComparisonSet &set() const { return set_; }
+    // The list of the set, one entry for each of its items; `withGroups`
+    // names a row of the catalogue with its group where its index stands in
+    // two groups (IndexNameText), as the page shows it.
+    std::vector<CompareEntry> entries(bool withGroups = false) const;
     // The row chosen in the list of the set; -1 for none.
     int current() const { return current_; }
     const std::string &roadSpeedsText() const { return roadSpeeds_; }
@@ -93,9 +104,8 @@ public:
     // Reads the file of own gearboxes again when it changed; returns whether it did.
     bool ReloadOwn();
 
-    // The road speeds of the drive figures in the unit's speed unit: those of
-    // the text that are whole numbers from 1 to kMaxRoadSpeed, at most
-    // kMaxRoadSpeeds of them; the usual ones when there are none.
+    // The road speeds of the drive figures in the unit's speed unit, as
+    // ReadRoadSpeeds reads the text; the usual ones when there are none.
     std::vector<int> RoadSpeeds(int unit) const;
 
 private:
@@ -111,11 +121,21 @@ private:
     std::unique_ptr<GearboxStore> store_;
 };
 
+// The road speeds of a text: numbers separated by blanks, commas or
+// semicolons, each from 1 to kMaxRoadSpeed, whole or with a decimal point
+// (taken to the nearest whole speed), at most kMaxRoadSpeeds of them. What is
+// not taken is named in `note` ("Not read: abc, 501 (...)"), empty when all is.
+struct RoadSpeedsRead {
+    std::vector<int> speeds;
+    std::string note;
+};
+RoadSpeedsRead ReadRoadSpeeds(std::string_view text);
+
 // A table of texts as the page shows it.
 struct TextTable {
     std::vector<std::string> headers;
     std::vector<std::vector<std::string>> rows;
-    // For each row, the gearbox of the set it belongs to (for its colour), or -1.
+    // For each row, the colour of the gearbox it belongs to (ComparisonSet::colour), or -1.
     std::vector<int> owners;
     // For each row, whether its last cell is a warning.
     std::vector<bool> warnings;
@@ -133,10 +153,14 @@ struct ComparisonView {
     std::string chartMessage;      // shown in place of an empty chart, or of none
     TextTable figures;             // the drive figures
     TextTable speedo;              // the speedometer check
+    std::string roadSpeedsNote;    // what the road speeds field left unread (ReadRoadSpeeds)
     std::string verdict;           // its verdict, or why there is none
     bool warning = false;          // the verdict is a warning
 };
-ComparisonView ShowComparison(const CompareSession &session, const TForm_Main &form);
+// `withGroups` names the rows of the catalogue as CompareSession::entries
+// does, in the list, the chart and the drive figures alike.
+ComparisonView ShowComparison(const CompareSession &session, const TForm_Main &form,
+                              bool withGroups = false);
 
 // The set item of a gearbox found in the catalogue by its index key and
 // group: the family table's row of that key and group, when there is one.

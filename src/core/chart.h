@@ -74,6 +74,9 @@ struct ChartRow {
     std::vector<ChartCruise> cruise;
     Num spread = 0; // first-gear ratio over top-gear ratio
     std::string spreadText;
+    // The row's place in the palette of the chart's colours; -1 for its
+    // place among the rows. A compared gearbox keeps its own.
+    int colour = -1;
 };
 
 struct Chart {

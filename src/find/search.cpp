@@ -37,12 +37,13 @@ Num Query::effectiveTolerance() const {
 
 Num ReadRatio(std::string_view text, char separator) {
     const std::string_view t = Trim(text);
+    // The example written with the decimal separator in force.
+    const std::string decimal = std::string("3") + separator + "727";
     if (t.empty())
-        throw QueryError(
-            "a ratio is needed: a decimal such as 3.727 or tooth counts such as 41/11");
-    const std::string bad = Quoted(t) +
-                            " is not a ratio: write a decimal such as 3.727 or tooth counts such "
-                            "as 41/11";
+        throw QueryError("a ratio is needed: a decimal such as " + decimal +
+                         " or tooth counts such as 41/11");
+    const std::string bad = Quoted(t) + " is not a ratio: write a decimal such as " + decimal +
+                            " or tooth counts such as 41/11";
     // Tooth counts: each count read as a whole text, so "41/11" gives the
     // grid's 41 and 11, and a count of any length is read whole.
     std::optional<Num> value;
@@ -62,7 +63,8 @@ Num ReadRatio(std::string_view text, char separator) {
     if (!(*value > 0))
         throw QueryError("a ratio is above zero, not " + Quoted(t));
     if (*value < kMinRatio || *value > kMaxRatio)
-        throw QueryError(Quoted(t) + " is not a plausible ratio: give one from 0.01 to 1000");
+        throw QueryError(Quoted(t) + " is not a plausible ratio: give one from 0" + separator +
+                         "01 to 1000");
     return *value;
 }
 

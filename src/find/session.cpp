@@ -49,6 +49,15 @@ void FindSession::SetText(const TForm_Main &form, Field f, std::string text) {
 void FindSession::SetUnit(const TForm_Main &form, int unit) {
     unit_ = unit;
     followUnit_ = false;
+    unitKept_ = false;
+    Update(form);
+}
+
+void FindSession::Clear(const TForm_Main &form) {
+    texts_.fill({});
+    followTyre_ = true;
+    followUnit_ = true;
+    unitKept_ = false;
     Update(form);
 }
 
@@ -65,8 +74,19 @@ void FindSession::Update(const TForm_Main &form) {
     separator_ = form.DecimalSeparator;
     if (followTyre_)
         texts_[static_cast<int>(Field::Tyre)] = TyreOfForm(form);
-    if (followUnit_)
-        unit_ = form.itemIndex(Radio::km_h_m_s);
+    pageUnit_ = form.itemIndex(Radio::km_h_m_s);
+    if (followUnit_ && pageUnit_ != unit_) {
+        bool typed = false;
+        for (int g = 0; g < kMaxGears; ++g)
+            typed = typed || !blank(text(Field::Speed1 + g));
+        if (typed) {
+            // The speeds typed keep their unit: the unit stays, for good.
+            followUnit_ = false;
+            unitKept_ = true;
+        } else {
+            unit_ = pageUnit_;
+        }
+    }
     run();
 }
 
@@ -201,6 +221,10 @@ void FindSession::run() {
         if (!query_.figures.empty())
             status_ += " Tolerance " + NumberText(query_.effectiveTolerance(), sep) + " %.";
     }
+    halfTyped_ = !missing.empty() && status_ != missing + "." ? missing + "." : std::string();
+    if (unitKept_ && pageUnit_ != unit_)
+        status_ += " The speeds typed stay in " + std::string(UnitName(unit_)) +
+                   "; the Gearboxes page shows " + std::string(UnitName(pageUnit_)) + ".";
 }
 
 const Listing *HomeListing(const Gearbox &box) {

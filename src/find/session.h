@@ -6,7 +6,10 @@
 //
 // The tyre and the unit of the measured speeds follow tyre A and the speed
 // unit of the Gearboxes page until the user changes them here; a tyre field
-// the user empties follows tyre A again.
+// the user empties follows tyre A again. A speed typed keeps the unit it was
+// typed in: when the Gearboxes page changes its unit while speeds are typed,
+// the unit here stays (and follows no more), and the status says so; the
+// figures are never read again in another unit.
 //
 // Opening a result shows it in the catalogue through the window's own user
 // events: a pick of its category (when another is chosen) and of its table's
@@ -63,6 +66,8 @@ public:
     // The user edits a field or picks a unit; the search runs again.
     void SetText(const TForm_Main &form, Field f, std::string text);
     void SetUnit(const TForm_Main &form, int unit);
+    // Blanks every field; the tyre and the unit follow the Gearboxes page again.
+    void Clear(const TForm_Main &form);
     // The Gearboxes page may have changed tyre A, the speed unit or the
     // decimal separator: fields that follow it take the new values.
     void Update(const TForm_Main &form);
@@ -82,6 +87,10 @@ public:
     // With measurements, the reading that would best separate the leading
     // candidates ("Read 3rd gear at about 60 km/h: ..."); empty otherwise.
     const std::string &hint() const { return hint_; }
+    // A reading half typed ("5th: give the engine speed as well.") that the
+    // status does not name already (it names what to type while nothing can
+    // be searched); empty otherwise.
+    const std::string &halfTyped() const { return halfTyped_; }
     const std::optional<NextReading> &nextReading() const { return next_; }
     // The result chosen in the list (an index into matches()), -1 for none.
     // Each new search chooses the first, its best.
@@ -101,6 +110,9 @@ private:
     int unit_ = kKmh;
     bool followTyre_ = true;
     bool followUnit_ = true;
+    // The unit stayed for the speeds typed while the Gearboxes page's moved on.
+    bool unitKept_ = false;
+    int pageUnit_ = kKmh;
     char separator_ = '.';
     Query query_;
     std::vector<Match> matches_;
@@ -108,6 +120,7 @@ private:
     std::string status_;
     std::optional<NextReading> next_;
     std::string hint_;
+    std::string halfTyped_;
     int current_ = -1;
     std::uint64_t revision_ = 0;
 };

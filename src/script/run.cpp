@@ -42,8 +42,11 @@ void Perform(Window &window, const Action &action) {
     case Action::Verb::OpenFound:
         OpenFound(window, action.index);
         return;
-    case Action::Verb::AddCompare:
-        return AddToComparison(window, action.name, action.index);
+    case Action::Verb::AddCompare: {
+        std::vector<int> items{action.index};
+        items.insert(items.end(), action.more.begin(), action.more.end());
+        return AddToComparison(window, action.name, items);
+    }
     case Action::Verb::Dump:
         return;
     }

@@ -104,10 +104,13 @@ std::optional<Action> ParseLine(std::string_view line, std::uint64_t lineNumber)
         action.verb = Action::Verb::OpenFound;
         action.index = indexOf(w[1], lineNumber);
     } else if (verb == "add-compare") {
-        expect(2);
+        if (w.size() < 3)
+            expect(2);
         action.verb = Action::Verb::AddCompare;
         action.name = w[1];
         action.index = indexOf(w[2], lineNumber);
+        for (std::size_t i = 3; i < w.size(); ++i)
+            action.more.push_back(indexOf(w[i], lineNumber));
     } else if (verb == "page") {
         expect(2);
         action.verb = Action::Verb::Page;

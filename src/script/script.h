@@ -4,13 +4,13 @@
 //   type NAME TEXT     pick NAME TEXT     click NAME       select NAME INDEX
 //   focus NAME         page NAME TAB      separator C
 //   dump [find|compare|perform]
-//   open-found INDEX   add-compare NAME INDEX
+//   open-found INDEX   add-compare NAME INDEX...
 //
 // `dump` writes the catalogue page, `dump find`, `dump compare` and `dump
-// perform` the other three. `open-found` opens a result of the finder in the catalogue (the
-// double-click on it); `add-compare` adds a result of the finder
-// (Find_Results) or a grid row (G) to the comparison (the context menu's
-// "Add to comparison").
+// perform` the other three. `open-found` opens a result of the finder in the
+// catalogue (the double-click on it); `add-compare` adds results of the finder
+// (Find_Results) or grid rows (G) to the comparison at once (the context
+// menu's "Add to comparison" or Ctrl+D on the rows selected).
 //
 // TEXT is a double-quoted string with \" and \\ as its only escapes, or one
 // bare word. Blank lines and lines starting with # are skipped. A line holds at
@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/form.h"
 #include "stores/message_error.h"
@@ -52,9 +53,10 @@ struct Action {
         AddCompare
     };
     Verb verb = Verb::Dump;
-    std::string name; // the control, or the separator for `separator`
-    std::string text; // the text of type and pick, the tab of page, the page of dump
-    int index = 0;    // the item of select, open-found and add-compare
+    std::string name;      // the control, or the separator for `separator`
+    std::string text;      // the text of type and pick, the tab of page, the page of dump
+    int index = 0;         // the item of select, open-found and add-compare
+    std::vector<int> more; // the items of add-compare after the first
 };
 
 // The word of a verb in a script.

@@ -127,7 +127,7 @@ void paintTable(QPainter &painter, const QRect &rect, const Chart &chart) {
                              QColor(0xf7, 0xf7, 0xf7));
         x = rect.left();
         drawSample(painter, QPointF(x + 4, top + kTableLine / 2.0), 14,
-                   linePen(ChartRowColor(i), 2.5, Qt::SolidLine));
+                   linePen(ChartRowColor(chart, i), 2.5, Qt::SolidLine));
         QStringList cells{qtext(row.index).trimmed(), qtext(row.spreadText)};
         for (const ChartCruise &cruise : row.cruise)
             cells << (cruise.rpmA == cruise.rpmB
@@ -137,7 +137,7 @@ void paintTable(QPainter &painter, const QRect &rect, const Chart &chart) {
             cells << QString::number(shift.rpm);
         for (qsizetype c = 0; c < cells.size(); ++c) {
             const int width = table.widths[static_cast<std::size_t>(c)];
-            painter.setPen(c == 0 ? ChartRowColor(i) : QColor(Qt::black));
+            painter.setPen(c == 0 ? ChartRowColor(chart, i) : QColor(Qt::black));
             const QRect cell = c == 0 ? QRect(x + 22, top, width - 22, kTableLine)
                                       : QRect(x + 4, top, width - 8, kTableLine);
             painter.drawText(cell, (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
@@ -153,6 +153,11 @@ void paintTable(QPainter &painter, const QRect &rect, const Chart &chart) {
 
 QColor ChartRowColor(std::size_t i) {
     return QColor::fromRgb(kRowColors[i % kRowColors.size()]);
+}
+
+QColor ChartRowColor(const Chart &chart, std::size_t i) {
+    const int own = chart.rows[i].colour;
+    return ChartRowColor(own >= 0 ? static_cast<std::size_t>(own) : i);
 }
 
 Num ChartPlot::tenthsAt(const QPointF &p) const {
@@ -301,8 +306,8 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
                                 : QStringLiteral("Engine speed against road speed"),
                       Qt::black, true});
     for (std::size_t i = 0; i < chart.rows.size(); ++i)
-        legend.push_back({linePen(ChartRowColor(i), 2.5, Qt::SolidLine),
-                          qtext(chart.rows[i].index).trimmed(), ChartRowColor(i)});
+        legend.push_back({linePen(ChartRowColor(chart, i), 2.5, Qt::SolidLine),
+                          qtext(chart.rows[i].index).trimmed(), ChartRowColor(chart, i)});
     legend.push_back({linePen(Qt::black, 1.5, Qt::SolidLine),
                       QStringLiteral("tyre A %1").arg(qtext(chart.tyreA)), kAxisText});
     legend.push_back({linePen(Qt::black, 1.5, Qt::DashLine),
@@ -415,7 +420,7 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
     }
     // Lines, tyre B first so that tyre A lies on top.
     for (std::size_t i = 0; i < chart.rows.size(); ++i) {
-        const QColor color = ChartRowColor(i);
+        const QColor color = ChartRowColor(chart, i);
         const ChartRow &row = chart.rows[i];
         for (const bool tyreB : {true, false}) {
             painter.setPen(tyreB ? linePen(color, 1.5, Qt::DashLine)
@@ -448,7 +453,7 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
     // The gear numbers: above the end of each tyre A line.
     painter.setFont(chartFont(10, true));
     for (std::size_t i = 0; i < chart.rows.size(); ++i) {
-        painter.setPen(ChartRowColor(i));
+        painter.setPen(ChartRowColor(chart, i));
         const ChartRow &row = chart.rows[i];
         for (std::size_t k = 0; k < row.gears.size(); ++k) {
             const ChartGear &gear = row.gears[k];
@@ -473,14 +478,14 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
             if (const auto box = places.place(end, text, offsets))
                 drawLabel(painter, *box, text);
             else
-                plot.hidden.push_back({end, text, ChartRowColor(i)});
+                plot.hidden.push_back({end, text, ChartRowColor(chart, i)});
         }
     }
     // The drops at each upshift, labelled with the engine speed after it.
     if (chart.rpm > 0 && chart.rpm <= plot.topRpm) {
         painter.setFont(chartFont(10));
         for (std::size_t i = 0; i < chart.rows.size(); ++i) {
-            const QColor color = ChartRowColor(i);
+            const QColor color = ChartRowColor(chart, i);
             for (const ChartUpshift &shift : chart.rows[i].upshifts) {
                 const double xs = px(static_cast<Num>(shift.at.tenthsA));
                 const QPointF from(xs, py(shift.at.rpm));
@@ -494,7 +499,7 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
             }
         }
         for (std::size_t i = 0; i < chart.rows.size(); ++i) {
-            painter.setPen(ChartRowColor(i));
+            painter.setPen(ChartRowColor(chart, i));
             for (const ChartUpshift &shift : chart.rows[i].upshifts) {
                 const QPointF to(px(static_cast<Num>(shift.at.tenthsA)),
                                  py(static_cast<Num>(shift.rpm)));
@@ -512,7 +517,7 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
                 if (const auto box = places.place(to, label, offsets))
                     drawLabel(painter, *box, label);
                 else
-                    plot.hidden.push_back({to, label, ChartRowColor(i)});
+                    plot.hidden.push_back({to, label, ChartRowColor(chart, i)});
             }
         }
     }

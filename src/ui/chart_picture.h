@@ -28,6 +28,8 @@ namespace drivolan::ui {
 
 // The colour of the i-th charted row.
 QColor ChartRowColor(std::size_t i);
+// The colour of the i-th row of a chart: the row's own (ChartRow::colour), else its place.
+QColor ChartRowColor(const Chart &chart, std::size_t i);
 
 // A label that did not fit: shown when the pointer comes near its anchor.
 struct ChartLabel {

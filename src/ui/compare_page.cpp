@@ -267,12 +267,20 @@ QWidget *ComparePage::buildFiguresPanel() {
     roadSpeeds_->setAccessibleName(QStringLiteral("Road speeds for the engine speed"));
     roadSpeeds_->setPlaceholderText(QStringLiteral("50 90 110 130"));
     roadSpeeds_->setToolTip(QStringLiteral("Up to six speeds in km/h (in mph when the unit is "
-                                           "mph), separated by blanks; empty for the usual ones"));
+                                           "mph), separated by blanks or commas; empty for the "
+                                           "usual ones"));
     roadSpeeds_->setMinimumWidth(60);
     label->setBuddy(roadSpeeds_);
     row->addWidget(label);
     row->addWidget(roadSpeeds_, 1);
     column->addLayout(row);
+    // What the field left unread, under it.
+    roadSpeedsNote_ = new QLabel;
+    roadSpeedsNote_->setObjectName(QStringLiteral("Label_Road_Speeds_Note"));
+    roadSpeedsNote_->setWordWrap(true);
+    roadSpeedsNote_->setStyleSheet(QStringLiteral("color: #b00000"));
+    roadSpeedsNote_->hide();
+    column->addWidget(roadSpeedsNote_);
     connect(roadSpeeds_, &QLineEdit::editingFinished, this, [this] {
         const std::string text = roadSpeeds_->text().toStdString();
         if (text != window_.compare.roadSpeedsText())
@@ -363,19 +371,30 @@ void ComparePage::deleteOwn() {
 
 void ComparePage::refreshList() {
     const QSignalBlocker blocker(list_);
-    const std::vector<SetItem> &items = window_.compare.set().items();
-    QStringList texts;
-    for (const SetItem &item : items)
-        texts << qtext(item.name).trimmed() + (item.own ? QStringLiteral("  (yours)") : QString());
-    QStringList shown;
-    for (int i = 0; i < list_->count(); ++i)
-        shown << list_->item(i)->text();
-    if (shown != texts) {
+    const std::vector<CompareEntry> entries = window_.compare.entries(true);
+    bool same = list_->count() == static_cast<int>(entries.size());
+    for (int i = 0; same && i < list_->count(); ++i) {
+        const CompareEntry &entry = entries[static_cast<std::size_t>(i)];
+        same = list_->item(i)->text() == qtext(entry.text) &&
+               list_->item(i)->data(Qt::UserRole).toInt() == entry.colour &&
+               list_->item(i)->font().italic() == entry.missing;
+    }
+    if (!same) {
         list_->clear();
-        for (qsizetype i = 0; i < texts.size(); ++i) {
-            auto *entry = new QListWidgetItem(texts[i]);
-            entry->setForeground(ChartRowColor(static_cast<std::size_t>(i)));
-            list_->addItem(entry);
+        for (const CompareEntry &entry : entries) {
+            // In the colour of its lines; one not found is greyed and not charted.
+            auto *item = new QListWidgetItem(qtext(entry.text));
+            item->setData(Qt::UserRole, entry.colour);
+            item->setForeground(entry.missing
+                                    ? palette().color(QPalette::Disabled, QPalette::Text)
+                                    : ChartRowColor(static_cast<std::size_t>(entry.colour)));
+            if (entry.missing) {
+                QFont font = item->font();
+                font.setItalic(true);
+                item->setFont(font);
+                item->setToolTip(QStringLiteral("Not found: no longer in your file"));
+            }
+            list_->addItem(item);
         }
     }
     list_->setCurrentRow(window_.compare.current());
@@ -456,8 +475,10 @@ void ComparePage::refresh() {
     }
     if (window_.catalogue.PageControl2 != kTabGearChart)
         return;
-    const ComparisonView view = ShowComparison(window_.compare, window_.catalogue);
+    const ComparisonView view = ShowComparison(window_.compare, window_.catalogue, true);
     missing_->setText(qtext(view.missing));
+    roadSpeedsNote_->setText(qtext(view.roadSpeedsNote));
+    roadSpeedsNote_->setVisible(!view.roadSpeedsNote.empty());
     chart_->setChart(view.chart ? *view.chart : Chart{}, qtext(view.chartMessage));
     showTable(figures_, view.figures, shownFigures_);
     for (int c = 4; c < figures_->columnCount() - 2; ++c)

@@ -87,6 +87,7 @@ private:
     QCheckBox *fullLines_ = nullptr;
     ChartView *chart_ = nullptr;
     QLineEdit *roadSpeeds_ = nullptr;
+    QLabel *roadSpeedsNote_ = nullptr;
     QTableWidget *figures_ = nullptr;
     QDoubleSpinBox *tolerance_ = nullptr;
     QTableWidget *speedo_ = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/find_page.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -11,8 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMetaMethod>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -129,6 +130,14 @@ FindPage::FindPage(Window &window, Runner run, QWidget *parent)
     top->addWidget(tolerance);
     toleranceMessage_ = messageLabel("Find_Tolerance_Message");
     top->addWidget(toleranceMessage_);
+    auto *clear = new QPushButton(QStringLiteral("Clear"));
+    clear->setObjectName(qtext(kFindClear));
+    clear->setToolTip(QStringLiteral("Blank every field of the search; the tyre and the unit "
+                                     "follow the Gearboxes page again"));
+    clear->setAutoDefault(false);
+    connect(clear, &QPushButton::clicked, this,
+            [this] { run_([this] { ClickControl(window_, kFindClear); }); });
+    top->addWidget(clear);
     layout->addLayout(top);
 
     // One row of fields a kind of figure, one column a gear.
@@ -267,6 +276,13 @@ FindPage::FindPage(Window &window, Runner run, QWidget *parent)
     results_->horizontalHeader()->setMinimumSectionSize(30);
     results_->horizontalHeader()->setStretchLastSection(true);
     results_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Ctrl+D adds the selected results to the comparison, as in the grid.
+    auto *add = new QAction(QStringLiteral("Add to comparison"), results_);
+    add->setObjectName(QStringLiteral("Action_Find_Add_To_Comparison"));
+    add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    add->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(add, &QAction::triggered, this, [this] { addSelectionToComparison(); });
+    results_->addAction(add);
     results_->installEventFilter(this);
     split->addWidget(results_);
     details_ = new QPlainTextEdit;
@@ -316,6 +332,7 @@ FindPage::FindPage(Window &window, Runner run, QWidget *parent)
     chain(gears_);
     chain(family_);
     chain(tolerance);
+    chain(clear);
     // Ratios and overall ratios row by row; each measured speed is followed
     // by the engine speed read at it.
     const auto at = [this](Field first, int i) {
@@ -509,7 +526,7 @@ void FindPage::showMessages() {
         rowMessages_[r]->setText(message);
     }
     status_->setText(qtext(session.status()));
-    hint_->setText(qtext(session.hint()));
+    hint_->setText(qtext(session.hint().empty() ? session.halfTyped() : session.hint()));
 }
 
 const find::Gearbox *FindPage::currentGearbox() const {
@@ -534,6 +551,24 @@ void FindPage::showDetails() {
 void FindPage::openCurrent() {
     if (currentMatch())
         emit openRequested(window_.find.current());
+}
+
+std::vector<int> FindPage::selectedResults() const {
+    QModelIndexList shown = results_->selectionModel()->selectedRows();
+    std::sort(shown.begin(), shown.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    if (shown.isEmpty() && results_->currentIndex().isValid())
+        shown << results_->currentIndex();
+    std::vector<int> results;
+    for (const QModelIndex &index : shown)
+        results.push_back(sorted_->mapToSource(index).row());
+    return results;
+}
+
+void FindPage::addSelectionToComparison() {
+    const std::vector<int> results = selectedResults();
+    if (!results.empty())
+        run_([this, &results] { AddToComparison(window_, kFindResults, results); });
 }
 
 QString FindPage::selectedText() const {
@@ -600,19 +635,13 @@ QPoint FindPage::menuPoint() const {
 }
 
 void FindPage::showMenu(const QPoint &at) {
-    const find::Gearbox *box = currentGearbox();
-    if (!box)
+    if (!currentGearbox())
         return;
     QMenu menu(this);
     menu.addAction(QStringLiteral("Open in the catalogue"), this, [this] { openCurrent(); });
     menu.addAction(QStringLiteral("Copy"), this,
                    [this] { QGuiApplication::clipboard()->setText(selectedText()); });
-    if (isSignalConnected(QMetaMethod::fromSignal(&FindPage::addToComparison))) {
-        const QString key = qtext(box->key);
-        const QString group = qtext(box->group);
-        menu.addAction(QStringLiteral("Add to comparison"), this,
-                       [this, key, group] { emit addToComparison(key, group); });
-    }
+    menu.addAction(results_->findChild<QAction *>(QStringLiteral("Action_Find_Add_To_Comparison")));
     menu.exec(results_->viewport()->mapToGlobal(at));
 }
 

@@ -58,13 +58,15 @@ public:
     // The selected results as tab-separated lines under the column headers,
     // in the order shown.
     QString selectedText() const;
+    // The results selected (indexes into the matches), in the order shown;
+    // the current one when none is.
+    std::vector<int> selectedResults() const;
+    // Adds the selected results to the comparison (the context menu, Ctrl+D).
+    void addSelectionToComparison();
 
 signals:
     // The user asks to see a result (an index into the matches) in the catalogue.
     void openRequested(int result);
-    // The user asks to add a gearbox to the comparison, by its index key and
-    // group letter; offered in the results' context menu once connected.
-    void addToComparison(const QString &indexKey, const QString &group);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

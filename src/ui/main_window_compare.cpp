@@ -51,13 +51,6 @@ void MainWindow::bindComparison() {
         if (!gridRefreshing_)
             window_->ChooseGridRows(selectedGridRows());
     });
-
-    connect(findPage_, &FindPage::addToComparison, this,
-            [this](const QString &key, const QString &group) {
-                run([&] {
-                    window_->compare.Add({CatalogueItem(key.toStdString(), group.toStdString())});
-                });
-            });
 }
 
 } // namespace drivolan::ui

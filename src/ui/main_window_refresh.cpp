@@ -91,6 +91,13 @@ void MainWindow::refresh() {
     showPage(pageControl2_, form_->PageControl2);
     comparePage_->refresh();
     performPage_->refresh();
+    // The count of gearboxes compared on the tab, so that an add shows.
+    const std::size_t compared = window_->compare.set().items().size();
+    const QString compareTab = compared ? QStringLiteral("Compare Gearboxes (%1)").arg(compared)
+                                        : QStringLiteral("Compare Gearboxes");
+    if (const int tab = pageControl2_->indexOf(comparePage_);
+        pageControl2_->tabText(tab) != compareTab)
+        pageControl2_->setTabText(tab, compareTab);
 
     gridRefreshing_ = true;
     gridModel_->refresh();

@@ -123,6 +123,24 @@ const Case kCases[] = {
      {{"/List_Compare/items", json({"JB0 035"})}}},
     {"FirstShowTakesTheFirstRow", "page PageControl2 TabSheet_Gear_Chart\ndump compare\n",
      {{"/List_Compare/items", json({"JB0 017"})}}},
+    {"ClearedSetStaysEmptyOnTheNextShow",
+     "page PageControl2 TabSheet_Gear_Chart\nclick Button_Compare_Clear\nselect G 5\n"
+     "page PageControl2 TabSheet_Gear_Ratios\npage PageControl2 TabSheet_Gear_Chart\ndump compare\n",
+     {{"/List_Compare/items", json::array()}}},
+    {"SetRemovedToEmptyStaysEmpty",
+     "add-compare G 3\nselect List_Compare 0\nclick Button_Compare_Remove\n"
+     "page PageControl2 TabSheet_Gear_Chart\ndump compare\n",
+     {{"/List_Compare/items", json::array()}}},
+    {"SeveralResultsAddedAtOnce",
+     "type Find_Index jb3\nadd-compare Find_Results 2 0 1\ndump compare\n",
+     {{"/List_Compare/items", json({"JB3 003", "JB3 001", "JB3 002"})}}},
+    {"SeveralGridRowsAddedAtOnce", "add-compare G 3 2\ndump compare\n",
+     {{"/List_Compare/items", json({"JB0 019", "JB0 017"})}}},
+    {"FindClearBlanksTheFieldsAndFollowsAgain",
+     "type Find_Index jb3\ntype Find_Tyre \"185/60 R14\"\npick Find_Unit mph\n"
+     "click Button_Find_Clear\npick Width 205\ndump find\n",
+     {{"/Find_Index/text", ""}, {"/Find_Tyre/text", "205/50 R15"}, {"/Find_Unit/text", "km/h"},
+      {"/Find_Results/rows", json::array()}}},
     {"RoadSpeedsAtMostSixUpTo500",
      "add-compare G 2\ntype Edit_Road_Speeds \"60 x 501 0 80 90 100 110 120 130\"\ndump compare\n",
      {{"/Table_Drive_Figures/headers/6", "rpm at 60 km/h"},
@@ -210,6 +228,12 @@ TEST(WindowReplayRefuses, WhatNoPageOffers) {
               "line 1: 'Find_Gears' does not list the item '7'");
     EXPECT_EQ(replay("open-found 0\n").failure, "line 1: 'Find_Results' has no item 0");
     EXPECT_EQ(replay("add-compare G 1\n").failure, "line 1: 'G' has no row 1");
+    EXPECT_EQ(replay("add-compare G\n").failure, "line 1: 'add-compare' takes 2 arguments");
+    // One result that is not there refuses them all.
+    const Replayed some =
+        replay("type Find_Index jb3\nadd-compare Find_Results 0 999\ndump compare\n");
+    EXPECT_EQ(some.failure, "line 2: 'Find_Results' has no item 999");
+    EXPECT_TRUE(some.lines.empty());
     EXPECT_EQ(replay("\nselect List_Compare 0\n").failure, "line 2: 'List_Compare' has no item 0");
     EXPECT_EQ(replay("type Spin_Tolerance -1\n").failure,
               "line 1: '-1' is not a tolerance in per cent");
@@ -242,6 +266,54 @@ TEST(WindowReplayPages, LeaveTheCatalogueAlone) {
     EXPECT_EQ(run.lines[0], run.lines[1]);
 }
 
+// The buttons of the top bar act on the catalogue; the Find and Performance
+// pages stay on show, and the catalogue's own pages (Compare Gearboxes, the
+// chart page, among them) go to the grid as the record has it.
+struct TopBarCase {
+    const char *name;
+    const char *button;
+    const char *page; // a "page" line that shows the page
+    const char *page1, *page2;
+};
+
+void PrintTo(const TopBarCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class TopBarButtons : public testing::TestWithParam<TopBarCase> {};
+
+TEST_P(TopBarButtons, LeaveTheNewPagesOnShow) {
+    const TopBarCase &c = GetParam();
+    const Replayed run =
+        replay(std::string("add-compare G 3\n") + c.page + "\nclick " + c.button + "\ndump\n");
+    ASSERT_EQ(run.failure, "");
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back()["PageControl1"], c.page1);
+    EXPECT_EQ(run.lines.back()["PageControl2"], c.page2);
+}
+
+// clang-format off
+const TopBarCase kTopBarCases[] = {
+    {"ClearOnFind", "BitBtn_Clear", "page PageControl1 TabSheet_Find_Gearbox",
+     "TabSheet_Find_Gearbox", "TabSheet_Gear_Ratios"},
+    {"CalculateOnFind", "BitBtn_Calculate", "page PageControl1 TabSheet_Find_Gearbox",
+     "TabSheet_Find_Gearbox", "TabSheet_Gear_Ratios"},
+    {"DefaultTyreOnFind", "BitBtn_Default_Tire_Size", "page PageControl1 TabSheet_Find_Gearbox",
+     "TabSheet_Find_Gearbox", "TabSheet_Gear_Ratios"},
+    {"CalculateOnCompareShowsTheGrid", "BitBtn_Calculate",
+     "page PageControl2 TabSheet_Gear_Chart", "TabSheet_Gearboxes", "TabSheet_Gear_Ratios"},
+    {"ClearOnPerformance", "BitBtn_Clear", "page PageControl2 TabSheet_Performance",
+     "TabSheet_Gearboxes", "TabSheet_Performance"},
+    {"ClearOnLubricantsShowsTheGrid", "BitBtn_Clear", "page PageControl2 TabSheet_Lubricants_Capacity",
+     "TabSheet_Gearboxes", "TabSheet_Gear_Ratios"},
+    {"AboutOnFindShowsAbout", "BitBtn_About", "page PageControl1 TabSheet_Find_Gearbox",
+     "TabSheet_About", "TabSheet_Gear_Ratios"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Window, TopBarButtons, testing::ValuesIn(kTopBarCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // Own gearboxes in a data folder: chosen, added, deleted from the file.
 TEST(WindowReplayOwn, ChosenAddedAndDeleted) {
     TempFolder folder;
@@ -268,6 +340,123 @@ TEST(WindowReplayOwn, ChosenAddedAndDeleted) {
     after.load();
     ASSERT_EQ(after.gearboxes().size(), 1U);
     EXPECT_EQ(after.gearboxes()[0].name, "mine");
+}
+
+// A compared gearbox keeps its colour for as long as it is compared: in the
+// list, the chart and the drive figures, across a move and the deletion of an
+// own gearbox, which stays in the list as missing.
+TEST(WindowColours, KeptAcrossMovesAndADeletedOwnGearbox) {
+    TempFolder folder;
+    {
+        GearboxStore store(folder.path());
+        store.load();
+        store.add(Gearbox{.name = "mine", .gears = {"3.5", "2", "1.3"}, .finalDrive = "4"});
+    }
+    Window window(folder.path());
+    window.catalogue.DecimalSeparator = '.';
+    window.Start();
+    PickItem(window, kOwnGearboxes, "mine");
+    ClickControl(window, kOwnAdd);
+    AddToComparison(window, kGrid, {2, 3});
+    SelectItem(window, kCompareList, 2);
+    ClickControl(window, kCompareUp);
+    ClickControl(window, kOwnDelete);
+    ShowPage(window, kPageControl2, kTabGearChart);
+
+    const std::vector<CompareEntry> entries = window.compare.entries();
+    ASSERT_EQ(entries.size(), 3U);
+    EXPECT_EQ(entries[0].text, "mine  (yours)");
+    EXPECT_TRUE(entries[0].missing);
+    EXPECT_EQ(entries[1].text, "JB0 019");
+    EXPECT_FALSE(entries[1].missing);
+    EXPECT_EQ(entries[0].colour, 0);
+    EXPECT_EQ(entries[1].colour, 2);
+    EXPECT_EQ(entries[2].colour, 1);
+
+    const ComparisonView view = ShowComparison(window.compare, window.catalogue);
+    ASSERT_TRUE(view.chart);
+    ASSERT_EQ(view.chart->rows.size(), 2U);
+    EXPECT_EQ(view.chart->rows[0].index, "JB0 019");
+    EXPECT_EQ(view.chart->rows[0].colour, 2);
+    EXPECT_EQ(view.chart->rows[1].colour, 1);
+    ASSERT_FALSE(view.figures.owners.empty());
+    EXPECT_EQ(view.figures.owners.front(), 2);
+    EXPECT_EQ(view.figures.owners.back(), 1);
+
+    // The one deleted leaves; the others keep theirs, and a newcomer takes the free one.
+    SelectItem(window, kCompareList, 0);
+    ClickControl(window, kCompareRemove);
+    AddToComparison(window, kGrid, {5});
+    const std::vector<CompareEntry> after = window.compare.entries();
+    ASSERT_EQ(after.size(), 3U);
+    EXPECT_EQ(after[0].colour, 2);
+    EXPECT_EQ(after[1].colour, 1);
+    EXPECT_EQ(after[2].colour, 0);
+}
+
+// The two rows of one index are told apart by their group wherever the page
+// shows them; the dump keeps the key alone.
+TEST(WindowNames, TwoRowsOfOneIndexShowTheirGroup) {
+    Window window;
+    window.catalogue.DecimalSeparator = '.';
+    window.Start();
+    TypeText(window, "Find_Index", "jb3010");
+    AddToComparison(window, kFindResults, {0, 1});
+    AddToComparison(window, kGrid, {2});
+    ShowPage(window, kPageControl2, kTabGearChart);
+    std::vector<std::string> texts;
+    for (const CompareEntry &entry : window.compare.entries(true))
+        texts.push_back(entry.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"JB3 010 A", "JB3 010 C", "JB0 017"}));
+    const ComparisonView shown = ShowComparison(window.compare, window.catalogue, true);
+    EXPECT_EQ(shown.list, texts);
+    ASSERT_TRUE(shown.chart);
+    ASSERT_EQ(shown.chart->rows.size(), 3U);
+    EXPECT_EQ(shown.chart->rows[1].index, "JB3 010 C");
+    EXPECT_EQ(shown.figures.rows.front().front().rfind("JB3 010 A (final ", 0), 0U);
+    const ComparisonView dumped = ShowComparison(window.compare, window.catalogue);
+    EXPECT_EQ(dumped.list, (std::vector<std::string>{"JB3 010", "JB3 010", "JB0 017"}));
+    EXPECT_EQ(dumped.chart->rows[1].index, "JB3 010");
+}
+
+// A speed typed keeps the unit it was typed in when the Gearboxes page
+// changes its unit, and the status says so; with no speed typed the unit follows.
+TEST(WindowFindUnit, TypedSpeedsKeepTheirUnit) {
+    const Replayed run = replay("type Find_Speed_5 110\ntype Find_Rpm_5 2900\ndump find\n"
+                                "select RadioGroup_km_h_m_s 2\ndump find\n"
+                                "type Find_Speed_5 \"\"\ntype Find_Rpm_5 \"\"\n"
+                                "select RadioGroup_km_h_m_s 0\ndump find\n"
+                                "click Button_Find_Clear\nselect RadioGroup_km_h_m_s 2\n"
+                                "dump find\n");
+    ASSERT_EQ(run.failure, "");
+    ASSERT_EQ(run.lines.size(), 4U);
+    const json &before = run.lines[0], &after = run.lines[1];
+    EXPECT_EQ(after["Find_Unit"]["text"], "km/h");
+    EXPECT_EQ(after["Find_Results"]["rows"], before["Find_Results"]["rows"]);
+    const std::string status = after["Find_Status"];
+    EXPECT_NE(status.find("The speeds typed stay in km/h; the Gearboxes page shows mph."),
+              std::string::npos)
+        << status;
+    // The unit stays the user's own, without a note once the page agrees...
+    EXPECT_EQ(run.lines[2]["Find_Unit"]["text"], "km/h");
+    EXPECT_EQ(run.lines[2]["Find_Status"].get<std::string>().find("stay in"), std::string::npos);
+    // ... and follows the page again after Clear.
+    EXPECT_EQ(run.lines[3]["Find_Unit"]["text"], "mph");
+}
+
+// A speed typed without its engine speed is named while the status asks
+// for an index or readings.
+TEST(WindowFindHalfTyped, SpeedWithoutItsRpmIsNamed) {
+    Window window;
+    window.catalogue.DecimalSeparator = '.';
+    window.Start();
+    TypeText(window, "Find_Speed_5", "110");
+    EXPECT_EQ(window.find.halfTyped(), "5th: give the engine speed as well.");
+    TypeText(window, "Find_Index", "jb3");
+    EXPECT_EQ(window.find.status(), "5th: give the engine speed as well.");
+    EXPECT_EQ(window.find.halfTyped(), "");
+    TypeText(window, "Find_Rpm_5", "2900");
+    EXPECT_EQ(window.find.halfTyped(), "");
 }
 
 // An unreadable file stays as it is until a new one is started.

@@ -49,6 +49,45 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, IndexNames,
                          }),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A row named for the user: the group only where the index stands in two
+// groups, and the name read back names the same row.
+struct RowNameCase {
+    const char *name;
+    const char *key, *group, *want;
+};
+void PrintTo(const RowNameCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class RowNames : public testing::TestWithParam<RowNameCase> {};
+
+TEST_P(RowNames, ReadBackAsTheSameRow) {
+    const RowNameCase &c = GetParam();
+    const std::string text = IndexNameText(c.key, c.group);
+    EXPECT_EQ(text, c.want);
+    const IndexName back = ReadIndexName(text);
+    EXPECT_EQ(back.key, ComparableKey(c.key));
+    EXPECT_EQ(back.group, std::string(c.want).size() > std::string(c.key).size() ? "D" : "")
+        << "only the rows named with their group here";
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, RowNames,
+                         testing::ValuesIn(std::vector<RowNameCase>{
+                             {"TwoGroups", "JB3 020", "D", "JB3 020 D"},
+                             {"GroupInLowerCase", "JB3 020", " d ", "JB3 020 D"},
+                             {"OneGroupOnly", "JB0 017", "A", "JB0 017"},
+                             {"NoGroupGiven", "JB3 020", "", "JB3 020"},
+                             {"GroupTheIndexHasNot", "JB3 020", "X", "JB3 020"},
+                             {"NoIndex", "XYZ 999", "D", "XYZ 999"},
+                         }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RowNames, BothRowsOfJb3010AreToldApart) {
+    EXPECT_EQ(IndexNameText("JB3 010", "A"), "JB3 010 A");
+    EXPECT_EQ(IndexNameText("JB3 010", "C"), "JB3 010 C");
+    EXPECT_EQ(IndexNameText("JB3 012", "C"), "JB3 012 C");
+}
+
 // The spellings of one index that every front end accepts.
 const std::vector<std::string> kSpellings = {"JB3 010", "jb3010", "JB3-010", "JB3 010 ", "jb3 010"};
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "compare/figures.h"
+#include "compare/session.h"
 #include "compare/set.h"
 #include "compare/tyre_sizes.h"
 #include "core/events.h"
@@ -93,6 +94,110 @@ TEST_F(Compare, SetKeepsItsGearboxesAcrossReorderAndLoad) {
     EXPECT_TRUE(set.full());
     EXPECT_EQ(set.items().size(), kMaxCompared);
 }
+
+// Each gearbox keeps its colour while it is in the set: a newcomer takes the
+// first colour free, moves and removals around it leave it alone.
+struct ColourCase {
+    const char *name;
+    // "+KEY" adds, "-I" removes item I, "^I" and "vI" move item I up and down, "0" clears.
+    std::vector<std::string> steps;
+    std::vector<int> want;
+};
+
+void PrintTo(const ColourCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class SetColours : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(SetColours, KeptWhileCompared) {
+    const ColourCase &c = GetParam();
+    ComparisonSet set;
+    for (const std::string &step : c.steps) {
+        const std::string rest = step.substr(1);
+        switch (step[0]) {
+        case '+':
+            set.add({rest, false});
+            break;
+        case '-':
+            set.remove(std::stoul(rest));
+            break;
+        case '^':
+            set.move(std::stoul(rest), -1);
+            break;
+        case 'v':
+            set.move(std::stoul(rest), +1);
+            break;
+        default:
+            set.clear();
+        }
+    }
+    std::vector<int> colours;
+    for (std::size_t i = 0; i < set.items().size(); ++i)
+        colours.push_back(set.colour(i));
+    EXPECT_EQ(colours, c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Set, SetColours,
+    testing::Values(
+        ColourCase{"InTheOrderAdded", {"+JB0 017", "+JB0 019", "+JB1 023"}, {0, 1, 2}},
+        ColourCase{
+            "MovedUpAndDown", {"+JB0 017", "+JB0 019", "+JB1 023", "^2", "^1", "v1"}, {2, 1, 0}},
+        ColourCase{"RemovedLeavesTheOthers", {"+JB0 017", "+JB0 019", "+JB1 023", "-0"}, {1, 2}},
+        ColourCase{"NewcomerTakesTheFirstFree",
+                   {"+JB0 017", "+JB0 019", "+JB1 023", "-1", "+JC5 002"},
+                   {0, 2, 1}},
+        ColourCase{"RefusedTakesNone", {"+JB0 017", "+JB0 017", "+", "+JB0 019"}, {0, 1}},
+        ColourCase{"ClearFreesThemAll", {"+JB0 017", "+JB0 019", "0", "+JB1 023"}, {0}},
+        ColourCase{"EightThenOneOut",
+                   {"+A1", "+A2", "+A3", "+A4", "+A5", "+A6", "+A7", "+A8", "-3", "+A9", "+A10"},
+                   {0, 1, 2, 4, 5, 6, 7, 3}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The road speeds field reads blanks, commas and decimals, and names what it
+// leaves out.
+struct RoadSpeedsCase {
+    const char *name, *in;
+    std::vector<int> speeds;
+    const char *note;
+};
+
+void PrintTo(const RoadSpeedsCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class RoadSpeedsField : public testing::TestWithParam<RoadSpeedsCase> {};
+
+TEST_P(RoadSpeedsField, ReadsAndNamesWhatIsLeft) {
+    const RoadSpeedsCase &c = GetParam();
+    const RoadSpeedsRead read = ReadRoadSpeeds(c.in);
+    EXPECT_EQ(read.speeds, c.speeds);
+    EXPECT_EQ(read.note, c.note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compare, RoadSpeedsField,
+    testing::ValuesIn(std::vector<RoadSpeedsCase>{
+        {"Blanks", " 60  100 +120 ", {60, 100, 120}, ""},
+        {"Commas", "60,100,120", {60, 100, 120}, ""},
+        {"CommasAndBlanks", "60, 100;120\t130", {60, 100, 120, 130}, ""},
+        {"Decimal",
+         "90.5 80.25 70.0",
+         {91, 80, 70},
+         "Taken to whole speeds: 90.5 as 91, 80.25 as 80."},
+        {"Words", "abc 60", {60}, "Not read: abc (speeds from 1 to 500)."},
+        {"OutOfRange",
+         "0 501 -5 500.5 1e2 90. .5",
+         {},
+         "Not read: 0, 501, -5, 500.5, 1e2, 90., .5 (speeds from 1 to 500)."},
+        {"BeyondSix",
+         "10 20 30 40 50 60 70 501 0 x",
+         {10, 20, 30, 40, 50, 60},
+         "Not read: 501, 0, x (speeds from 1 to 500). Six at most; left out: 70."},
+        {"Empty", "", {}, ""},
+    }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Worked by hand (to 40 digits) from the tooth counts at 3000 rpm.
 struct DriveCase {

@@ -242,6 +242,11 @@ INSTANTIATE_TEST_SUITE_P(
          "'3.7x' is not a ratio: write a decimal such as 3.727 or tooth counts such as 41/11"},
         {"CommaWithFullStop", [] { ReadRatio("3,7", '.'); },
          "'3,7' is not a ratio: write a decimal such as 3.727 or tooth counts such as 41/11"},
+        // The advice writes its example with the separator in force.
+        {"FullStopWithComma", [] { ReadRatio("3.727", ','); },
+         "'3.727' is not a ratio: write a decimal such as 3,727 or tooth counts such as 41/11"},
+        {"ImplausibleWithComma", [] { ReadRatio("0,001", ','); },
+         "'0,001' is not a plausible ratio: give one from 0,01 to 1000"},
         {"NegativeRatio", [] { ReadRatio("-3.7", '.'); }, "a ratio is above zero, not '-3.7'"},
         {"ZeroTeeth", [] { ReadRatio("41/0", '.'); }, "'41/0' divides by zero teeth"},
         {"SeventhGear", [] { ReadFigure("7=3.1", Figure::kGear, '.'); },

@@ -2,6 +2,7 @@
 // catalogue through the same user events as a pick, bad input is marked
 // beside its field without an error box, and the page leaves the state of
 // every existing control as it was.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 
 #include "core/events.h"
@@ -285,21 +287,45 @@ TEST(FindPageTrace, VisitingAndTypingChangesNothing) {
     EXPECT_EQ(run(true), run(false));
 }
 
-TEST_F(FindPageTest, AddToComparisonKeepsTheFamilyRowOfTheResult) {
-    // JB3 010 stands in two groups of its family table; each result joins the
-    // set as its own row, and a second add of one leaves the set as it was.
+TEST_F(FindPageTest, CtrlDAddsEverySelectedResultWithItsFamilyRow) {
+    // JB3 010 stands in two groups of its family table; each selected result
+    // joins the set as its own row, and a second add leaves the set as it was.
     const std::vector<SetItem> &items = window.comparePage()->set().items();
     ASSERT_TRUE(items.empty());
-    emit window.findPage()->addToComparison("JB3 010", "C");
-    emit window.findPage()->addToComparison("jb3 010", "A");
-    emit window.findPage()->addToComparison("JB3 010", "C");
+    clickTab("PageControl1", kFindTab);
+    typeInto("Find_Index", "jb3010");
+    ASSERT_EQ(results()->model()->rowCount(), 2);
+    results()->setFocus();
+    results()->selectAll();
+    QTest::keyClick(results(), Qt::Key_D, Qt::ControlModifier);
     ASSERT_EQ(items.size(), 2U);
     EXPECT_EQ(items[0].name, "JB3 010");
-    EXPECT_EQ(items[0].group, "C");
-    EXPECT_EQ(items[1].group, "A");
+    EXPECT_EQ(items[0].group, "A");
+    EXPECT_EQ(items[1].group, "C");
     EXPECT_GE(items[0].table, 0);
     EXPECT_EQ(items[0].table, items[1].table);
     EXPECT_FALSE(items[0].own);
+    results()->findChild<QAction *>("Action_Find_Add_To_Comparison")->trigger();
+    EXPECT_EQ(items.size(), 2U);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(currentPage("PageControl1"), "TabSheet_Find_Gearbox");
+}
+
+// The buttons of the top bar act on the catalogue without leaving the Find
+// page; Find's own Clear blanks the search.
+TEST_F(FindPageTest, TopBarButtonsLeaveThePageOnShow) {
+    clickTab("PageControl1", kFindTab);
+    typeInto("Find_Index", "jb3");
+    for (const char *button : {"BitBtn_Clear", "BitBtn_Calculate", "BitBtn_Default_Tire_Size"}) {
+        QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton);
+        EXPECT_EQ(currentPage("PageControl1"), "TabSheet_Find_Gearbox") << button;
+    }
+    EXPECT_EQ(find<QLineEdit>("Find_Index")->text(), "jb3");
+    QTest::mouseClick(find<QPushButton>("Button_Find_Clear"), Qt::LeftButton);
+    EXPECT_EQ(find<QLineEdit>("Find_Index")->text(), "");
+    EXPECT_EQ(results()->model()->rowCount(), 0);
+
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 } // namespace

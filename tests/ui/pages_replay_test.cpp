@@ -94,10 +94,15 @@ TEST_F(PagesReplay, WidgetsAndReplayAgree) {
     EXPECT_EQ(DumpLine(compare), DumpLine(want[2]));
     EXPECT_EQ(DumpLine(Dump(window.form())), DumpLine(want[0]));
 
-    // The widgets show the dumps.
+    // The widgets show the dumps, the rows of the catalogue named with their
+    // group where their index stands in two (the dump keeps the key alone).
+    const ComparisonView shown = ShowComparison(window.window().compare, window.form(), true);
     ASSERT_EQ(static_cast<std::size_t>(list->count()), compare["List_Compare"]["items"].size());
-    for (int i = 0; i < list->count(); ++i)
-        EXPECT_EQ(list->item(i)->text().toStdString(), compare["List_Compare"]["items"][i]);
+    for (int i = 0; i < list->count(); ++i) {
+        const std::string text = list->item(i)->text().toStdString();
+        EXPECT_EQ(text, shown.list[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(text.rfind(compare["List_Compare"]["items"][i].get<std::string>(), 0), 0U);
+    }
     EXPECT_EQ(list->currentRow(), compare["List_Compare"]["current"]);
     auto *figures = find<QTableWidget>("Table_Drive_Figures");
     const json &table = compare["Table_Drive_Figures"];
@@ -106,7 +111,9 @@ TEST_F(PagesReplay, WidgetsAndReplayAgree) {
         EXPECT_EQ(figures->horizontalHeaderItem(c)->text().toStdString(), table["headers"][c]);
     for (int r = 0; r < figures->rowCount(); ++r)
         for (int c = 0; c < figures->columnCount(); ++c)
-            EXPECT_EQ(figures->item(r, c)->text().toStdString(), table["rows"][r][c]);
+            EXPECT_EQ(figures->item(r, c)->text().toStdString(),
+                      c == 0 ? shown.figures.rows[static_cast<std::size_t>(r)][0]
+                             : table["rows"][r][c].get<std::string>());
     EXPECT_TRUE(find<QCheckBox>("CheckBox_Full_Lines")->isChecked());
     EXPECT_EQ(tolerance->value(), 3.5);
     EXPECT_EQ(speeds->text(), "60 100 700");
