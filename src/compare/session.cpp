@@ -57,8 +57,14 @@ std::vector<CompareEntry> CompareSession::entries(bool withGroups) const {
     std::vector<CompareEntry> list;
     for (std::size_t i = 0; i < set_.items().size(); ++i) {
         const SetItem &item = set_.items()[i];
+        // An index added by its key alone stands for the row the chart takes,
+        // whose group the list shows as the chart and the tables do.
+        std::string group = item.group;
+        if (withGroups && !item.own && group.empty())
+            if (const auto box = FindCatalogueGearbox(BuiltInCatalogue(), item.name))
+                group = box->group;
         const std::string name =
-            withGroups && !item.own ? IndexNameText(item.name, item.group) : trimmed(item.name);
+            withGroups && !item.own ? IndexNameText(item.name, group) : trimmed(item.name);
         list.push_back({name + (item.own ? "  (yours)" : ""), set_.colour(i),
                         item.own && !FindOwn(ownGearboxes(), item.name)});
     }

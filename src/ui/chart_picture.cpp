@@ -318,7 +318,7 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
     // The table below when the plot keeps a useful height beside it.
     const double plotTop = legendBottom + 12;
     int tableTop = rect.bottom() - tableHeight(chart);
-    plot.table = tableTop - plotTop - 44 >= 140;
+    plot.table = tableTop - plotTop - 44 >= 110;
     if (!plot.table)
         tableTop = rect.bottom();
     plot.area = QRectF(rect.left() + 58, plotTop, std::max(1, rect.width() - 58 - 20),

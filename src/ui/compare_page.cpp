@@ -96,6 +96,9 @@ ComparePage::ComparePage(Window &window, Runner run, QWidget *parent)
     right->addWidget(tabs);
     right->setStretchFactor(0, 3);
     right->setStretchFactor(1, 2);
+    // The chart three parts and the tables two from the start, so that the
+    // tables show several rows even on a small screen.
+    right->setSizes({640, 360});
     split->addWidget(right);
     split->setStretchFactor(1, 1);
     refresh();

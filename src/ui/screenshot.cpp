@@ -1,5 +1,7 @@
 #include "ui/screenshot.h"
 
+#include <QCoreApplication>
+
 #include <QPixmap>
 
 #include <fcntl.h>
@@ -55,6 +57,10 @@ int TakeScreenshot(MainWindow &window, const std::string &pngPath, const std::st
     }
     window.selectGridRows(selectRows);
     window.refresh();
+    // The layouts settle (the bands' heights follow the window's width) before
+    // the picture is taken.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     const std::string error = SavePng(window.grab().toImage(), pngPath);
     if (!error.empty()) {
         err << "drivolan: cannot write " << pngPath << ": " << error << std::endl;
