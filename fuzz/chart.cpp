@@ -25,7 +25,7 @@ fuzz::StartedWindow &started() {
     return window;
 }
 
-void perform(TForm_Main &form, std::string_view script) {
+void performScript(TForm_Main &form, std::string_view script) {
     for (int lineNumber = 1; !script.empty() && !form.closed; ++lineNumber) {
         const std::size_t end = script.find('\n');
         const std::string_view line = script.substr(0, end);
@@ -99,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t k = 0; k < count; ++k)
         rows.push_back(static_cast<int>(data[1 + k]) - 2);
     TForm_Main &form = started().fresh();
-    perform(form,
-            std::string_view(reinterpret_cast<const char *>(data) + 1 + count, size - 1 - count));
+    performScript(
+        form, std::string_view(reinterpret_cast<const char *>(data) + 1 + count, size - 1 - count));
     Chart chart;
     try {
         chart = MakeChart(form, rows);

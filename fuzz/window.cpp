@@ -173,9 +173,14 @@ void actOnPages(Window &window, Bytes &in) {
         return;
     case 7:
         return actOnPerform(window, in);
-    default:
-        return AddToComparison(window, in.next() % 2 ? kGrid : kFindResults,
-                               static_cast<int>(in.next() % 40) - 1);
+    default: {
+        // One to three results or grid rows at once, some perhaps not there.
+        const std::string_view from = in.next() % 2 ? kGrid : kFindResults;
+        std::vector<int> indexes(1 + in.next() % 3);
+        for (int &index : indexes)
+            index = static_cast<int>(in.next() % 40) - 1;
+        return AddToComparison(window, from, indexes);
+    }
     }
 }
 
