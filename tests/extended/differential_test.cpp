@@ -108,6 +108,16 @@ Extended partner(Rng &random, Extended a) {
 
 constexpr int kPairs = 300'000;
 
+// Under the address and undefined-behaviour sanitizers, which run this code
+// ten times slower, the random texts and numbers are a tenth as many: there
+// they look for undefined behaviour, not for another sample of the results,
+// which the normal build checks in full.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSampleDivisor = 10;
+#else
+constexpr int kSampleDivisor = 1;
+#endif
+
 // --- The four operations ---------------------------------------------------------
 
 struct BinaryCase {
@@ -273,10 +283,10 @@ std::string softDigits(Extended x) {
 TEST(Extended, DigitsAreTheCorrectlyRoundedOnes) {
     Rng random(4);
     std::vector<Extended> values;
-    for (int i = 0; i < 40'000; ++i)
+    for (int i = 0; i < 40'000 / kSampleDivisor; ++i)
         values.push_back(operand(random));
     // Ties at the 19th digit: whole numbers of 19 digits ending in 5.
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 2000 / kSampleDivisor; ++i)
         values.push_back(Extended(1'000'000'000'000'000'000ULL +
                                   random() % 8'000'000'000'000'000'000ULL / 10 * 10 + 5));
     values.push_back(Extended(1234567890123456785ULL));
@@ -392,7 +402,7 @@ std::vector<std::string> readerTexts() {
             s += static_cast<char>('0' + random() % 10);
         return s;
     };
-    for (int i = 0; i < 100'000; ++i) {
+    for (int i = 0; i < 100'000 / kSampleDivisor; ++i) {
         std::string t = random() % 4 == 0 ? "-" : "";
         t += digits(static_cast<int>(random() % 22));
         if (random() % 2)
@@ -403,7 +413,7 @@ std::vector<std::string> readerTexts() {
         texts.push_back(t);
     }
     static constexpr char kAlphabet[] = "0123456789.,eE+- /x";
-    for (int i = 0; i < 50'000; ++i) {
+    for (int i = 0; i < 50'000 / kSampleDivisor; ++i) {
         std::string t;
         for (int n = static_cast<int>(random() % 12); n > 0; --n)
             t += kAlphabet[random() % (sizeof kAlphabet - 1)];
@@ -428,9 +438,10 @@ std::string hardText(long double x, int k) {
 TEST(NumberTexts, TheWriterAndRoundingGiveTheTextsOfTheHardwareBuild) {
     Rng random(6);
     std::vector<Extended> values;
-    for (int i = 0; i < 60'000; ++i)
+    for (int i = 0; i < 60'000 / kSampleDivisor; ++i)
         values.push_back(operand(random));
-    for (int i = 0; i < 40'000; ++i) // quotients and whole counts as the calculations make them
+    for (int i = 0; i < 40'000 / kSampleDivisor;
+         ++i) // quotients and whole counts as the calculations make them
         values.push_back(Extended(static_cast<std::int64_t>(random() % 2'000'000) - 1'000'000) /
                          Extended(static_cast<std::int64_t>(1 + random() % 1000)));
     const std::filesystem::path seeds = DRIVOLAN_SOURCE_DIR "/fuzz/corpus/number_writer";
@@ -464,7 +475,7 @@ TEST(NumberTexts, TheWriterAndRoundingGiveTheTextsOfTheHardwareBuild) {
             ASSERT_EQ(quotient.error, e.what()) << bits(x) << " / " << bits(y);
         }
     }
-    for (int i = 0; i < 20'000; ++i) {
+    for (int i = 0; i < 20'000 / kSampleDivisor; ++i) {
         const auto n = static_cast<std::int64_t>(random()) >> (random() % 64);
         const int k = static_cast<int>(random() % 19);
         ASSERT_EQ(soft_side::ScaledText(n, k, ','), ScaledText(n, k, ',')) << n << ' ' << k;
