@@ -1,13 +1,14 @@
 // The record's scripts of the Find Gearbox, Compare Gearboxes and Performance
 // pages: lookups in every spelling, ratio and measurement searches, the
 // comparison filled, reordered and emptied, the user's own gearboxes of a data
-// folder, unit, tyre and separator changes; an engine and a car with the
+// folder, unit, tyre and separator changes, seeded random sequences over every
+// control of the Find and Compare pages; an engine and a car with the
 // comparison's gearboxes, the fields' messages, rankings of a family of the
 // catalogue, engines and cars kept. The Performance page's figures are
 // dumped rounded as the page shows them, so that they are the same on every
-// processor. Random sequences over these pages are left
-// to the window fuzzer: their outputs were not the same on every processor.
+// processor.
 #include <cstdio>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -135,6 +136,104 @@ void own(std::vector<Script> &out) {
     out.push_back(std::move(s));
 }
 
+// Seeded random sequences over the controls of the two pages, with some of
+// the catalogue's controls that they follow.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : engine_(seed) {}
+    int below(int n) { return static_cast<int>(engine_() % static_cast<std::uint64_t>(n)); }
+    template <typename T, std::size_t N> const T &of(const T (&items)[N]) {
+        return items[below(static_cast<int>(N))];
+    }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+// Every action is one the window can perform whatever state it is in, so
+// that no script of the record ends early.
+std::string randomAction(Random &random) {
+    static const std::string_view texts[] = {
+        "",          "jb3",  "JB3 010",     "jb1-02", "3.727", "31/39",      "2,1",
+        "4.5",       "110",  "2900",        "3000",   "60",    "x",          "-1",
+        "0",         "1e30", "12",          "0.5",    "5",     "195/50 R15", "185/60 R14",
+        "195/50 15", "yes",  "speedometer", "100",    " ",     "50 90 110"};
+    static const std::string_view tolerances[] = {"0", "0.5", "3", "12", "72", "0.05"};
+    static const std::string_view lists[][5] = {
+        {"Find_Gears", "any", "4", "5", "6"},
+        {"Find_Family", "any", "JB1", "JB3", "JC5"},
+        {"Find_Speed_Source", "GPS", "speedometer", "GPS", "speedometer"},
+        {"Find_Rpm_Step", "as typed", "100", "50", "10"},
+        {"Find_Unit", "km/h", "m/s", "mph", "km/h"}};
+    static const std::string_view buttons[] = {
+        "Button_Compare_Up", "Button_Compare_Down", "Button_Compare_Remove", "Button_Compare_Clear",
+        "Button_Own_Add",    "Button_Own_Delete",   "CheckBox_Full_Lines",   "Find_Tyre_Wear"};
+    switch (random.below(12)) {
+    case 0:
+    case 1:
+    case 2: {
+        // One draw after the other: the order in which a call's arguments are
+        // worked out differs between compilers and processors (the text was
+        // drawn first where the record was taken).
+        const std::string_view text = random.of(texts);
+        const std::string_view edit = kFindEdits[static_cast<std::size_t>(random.below(30))].name;
+        return type(edit, text);
+    }
+    case 3: {
+        const auto &list = random.of(lists);
+        return pick(list[0], list[1 + random.below(4)]);
+    }
+    case 4:
+        return click(random.of(buttons));
+    case 5:
+        // A row of X53's 34, and that row of the comparison chosen.
+        return "add-compare G " + std::to_string(2 + random.below(34)) + '\n' +
+               select("List_Compare", 0);
+    case 6: {
+        static const std::string_view spellings[] = {"jb3010", "JB3-010", " jb1 023 ",
+                                                     "pk",     "JC5 0",   "nd"};
+        return type("Find_Index", random.of(spellings));
+    }
+    case 7:
+        return type("Spin_Tolerance", random.of(tolerances));
+    case 8:
+        return type("Edit_Road_Speeds", random.of(texts));
+    case 9: {
+        static const char *const catalogue[] = {"pick Width 205\n",
+                                                "pick Width_2 225\n",
+                                                "select RadioGroup_km_h_m_s 2\n",
+                                                "select RadioGroup_km_h_m_s 0\n",
+                                                "separator ,\n",
+                                                "separator .\n",
+                                                "pick rpm 5000\n",
+                                                "click Panel_Descending\n",
+                                                "select G 7\n",
+                                                "page PageControl2 TabSheet_Gear_Chart\n",
+                                                "page PageControl2 TabSheet_Gear_Ratios\n",
+                                                "focus List_Compare\n"};
+        return random.of(catalogue);
+    }
+    case 10:
+        return "dump find\n";
+    default:
+        return "dump compare\n";
+    }
+}
+
+void sequences(std::vector<Script> &out) {
+    for (int n = 0; n < 40; ++n) {
+        Random random(0x9A6E0000ULL + static_cast<std::uint64_t>(n));
+        char name[32];
+        std::snprintf(name, sizeof name, "pages-random-%02d", n);
+        Script s{name, "", false, n % 4 == 0};
+        const int length = 10 + random.below(40);
+        for (int k = 0; k < length; ++k)
+            s.text += randomAction(random);
+        s.text += "dump\ndump find\ndump compare\n";
+        out.push_back(std::move(s));
+    }
+}
+
 constexpr std::string_view kPerformPage = "page PageControl2 TabSheet_Performance\n";
 
 // JB3 010 and JB1 175 compared, the Performance page shown.
@@ -240,6 +339,7 @@ void PageScripts(std::vector<Script> &out) {
     searches(out);
     comparison(out);
     own(out);
+    sequences(out);
     performance(out);
 }
 
