@@ -42,8 +42,9 @@ bool isPerformButton(std::string_view name) {
 // The figure's name of an item of "Rank by": its text as the list shows it,
 // or the figure's name that the field holds ("top-speed").
 std::string rankByName(std::string_view item) {
+    // Either unit's standing start: the ranking takes the one of the unit shown.
     for (const perform::FigureInfo &f : perform::Figures())
-        if (f.figure != perform::Figure::k0to60mph && (item == f.label || item == f.name))
+        if (item == f.label || item == f.name)
             return std::string(f.name);
     refuse("'" + std::string(perform::Info(perform::Field::RankBy).control) +
            "' does not list the item '" + std::string(item) + "'");
@@ -197,10 +198,10 @@ std::string FindDetails(const find::FindSession &find) {
     return records;
 }
 
-std::vector<std::string> RankByItems() {
+std::vector<std::string> RankByItems(bool mph) {
     std::vector<std::string> items;
     for (const perform::FigureInfo &f : perform::Figures())
-        if (f.figure != perform::Figure::k0to60mph)
+        if (perform::InUnit(f.figure, mph) == f.figure)
             items.emplace_back(f.label);
     return items;
 }
@@ -281,6 +282,7 @@ void Window::Follow() {
     // The Performance page: tyre A where its tyre is blank, and the figures
     // of the comparison set's gearboxes (worked out again only when they change).
     perform.SetDefaultTyre(tyre);
+    perform.SetMph(unit == kMph);
     perform.SetGearboxes(ResolveSet(compare.set(), catalogue.Gear_Tables(), followedOwn_));
 }
 

@@ -123,8 +123,8 @@ inline constexpr std::string_view kPerformRanking = "Table_Ranking";
 inline constexpr std::array<std::string_view, 7> kPerformButtons = {
     kPerformRank,    kPerformAddRanked, kPerformSaveEngine, kPerformDeleteEngine,
     kPerformSaveCar, kPerformDeleteCar, kPerformMore};
-// The items of "Rank by" as it shows them, in its order.
-std::vector<std::string> RankByItems();
+// The items of "Rank by" as it shows them in a speed unit, in its order.
+std::vector<std::string> RankByItems(bool mph = false);
 
 // The items of one of the finder's lists as it shows them: the first item of
 // the engine speed step names the step taken from the engine speeds typed.

@@ -11,6 +11,7 @@ namespace drivolan::perform {
 namespace {
 
 constexpr double kToKmh = 3.6;
+constexpr double kKmPerMile = 1.609344;
 
 std::string upper(std::string_view text) {
     std::string out(text);
@@ -95,6 +96,23 @@ std::optional<double> FigureValue(const Report &report, Figure figure) {
 
 std::string FigureText(double value, int decimals) {
     return DecimalText(value, decimals);
+}
+
+Figure InUnit(Figure figure, bool mph) {
+    if (figure == Figure::k0to100 || figure == Figure::k0to60mph)
+        return mph ? Figure::k0to60mph : Figure::k0to100;
+    return figure;
+}
+
+std::optional<double> ValueInUnit(const Report &report, Figure figure, bool mph) {
+    figure = InUnit(figure, mph);
+    if (figure != Figure::kTopSpeed || !mph)
+        return FigureValue(report, figure);
+    return std::round(report.topSpeed * kToKmh / kKmPerMile * 10) / 10;
+}
+
+std::string_view SpeedUnitName(bool mph) {
+    return mph ? "mph" : "km/h";
 }
 
 std::string_view LimitName(SpeedLimit limit) {

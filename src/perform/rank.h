@@ -47,6 +47,15 @@ std::string FigureText(double value, int decimals);
 // "power" or "redline".
 std::string_view LimitName(SpeedLimit limit);
 
+// The figures as a page shows them in a speed unit. In mph the standing start
+// is 0-60 mph and the top speed is in mph; the others are defined in km/h
+// and stay so. The standing start of the other unit stands for this one's.
+Figure InUnit(Figure figure, bool mph);
+// FigureValue in the unit: the top speed converted (one decimal).
+std::optional<double> ValueInUnit(const Report &report, Figure figure, bool mph);
+// "km/h" or "mph".
+std::string_view SpeedUnitName(bool mph);
+
 // A gearbox to rank: a catalogue index or one of the user's own.
 struct Candidate {
     GearSet box;        // box.name: the index key, or the own name

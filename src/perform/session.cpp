@@ -364,6 +364,20 @@ void PerformSession::update() {
     }
 }
 
+void PerformSession::SetMph(bool mph) {
+    if (mph == mph_)
+        return;
+    mph_ = mph;
+    runFigures();
+    if (rankState_ != RankState::kDone)
+        return;
+    static const std::string stale = "The speed unit changed since this ranking: rank again.";
+    if (InUnit(rankedBy_, mph_) != rankedBy_)
+        rankStatus_ = stale;
+    else if (rankStatus_ == stale)
+        rankStatus_ = rankedStatus_;
+}
+
 void PerformSession::runFigures() {
     figures_.clear();
     for (const Gearbox &box : boxes_) {
@@ -374,10 +388,12 @@ void PerformSession::runFigures() {
         } else {
             try {
                 figures.report = model_->run(FromGearbox(box));
-                if (!figures.report->to100kmh)
+                if (!ValueInUnit(*figures.report, Figure::k0to100, mph_))
                     figures.problem =
-                        "cannot reach 100 km/h (top speed " +
-                        FigureText(std::round(figures.report->topSpeed * 36) / 10, 1) + " km/h)";
+                        std::string("cannot reach ") + (mph_ ? "60 mph" : "100 km/h") +
+                        " (top speed " +
+                        FigureText(*ValueInUnit(*figures.report, Figure::kTopSpeed, mph_), 1) +
+                        " " + std::string(SpeedUnitName(mph_)) + ")";
             } catch (const InputError &e) {
                 figures.problem = e.message();
             }
@@ -396,7 +412,7 @@ RankRequest PerformSession::ClickRank() {
     request.id = ++lastRequest_;
     request.model = model_;
     const std::string by = trimmed(text(Field::RankBy));
-    request.by = by.empty() ? Figure::k0to100 : *FigureNamed(by);
+    request.by = InUnit(by.empty() ? Figure::k0to100 : *FigureNamed(by), mph_);
     std::string family;
     int gears = 0;
     if (!trimmed(text(Field::RankFamily)).empty())
@@ -437,6 +453,7 @@ bool PerformSession::RankFinished(std::uint64_t id, std::vector<Ranked> rows) {
     if (taken < ranked_.size())
         rankStatus_ += "; " + std::to_string(ranked_.size() - taken) + " not taken (last)";
     rankStatus_ += ".";
+    rankedStatus_ = rankStatus_;
     return true;
 }
 
@@ -545,14 +562,16 @@ TextTable PerformSession::FiguresTable() const {
             line.push_back(f.report ? cell(*f.report) : TextTable::Cell{"-", {}});
         table.rows.push_back(std::move(line));
     };
-    for (const FigureInfo &info : perform::Figures()) {
-        if (info.figure == Figure::k0to60mph)
+    for (const FigureInfo &figure : perform::Figures()) {
+        if (figure.figure == Figure::k0to60mph)
             continue;
-        row(std::string(info.label) + (info.figure == Figure::kTopSpeed    ? " (km/h)"
+        const FigureInfo &info = perform::Info(InUnit(figure.figure, mph_));
+        const std::string unit = "(" + std::string(SpeedUnitName(mph_)) + ")";
+        row(std::string(info.label) + (info.figure == Figure::kTopSpeed    ? " " + unit
                                        : info.figure == Figure::kCruiseRpm ? ""
                                                                            : " (s)"),
             [&](const Report &r) -> TextTable::Cell {
-                const auto value = FigureValue(r, info.figure);
+                const auto value = ValueInUnit(r, info.figure, mph_);
                 std::string text = shown(value, info.decimals);
                 if (info.figure == Figure::kTopSpeed)
                     text += " in " + gearName(r.topSpeedGear) + ", " +
@@ -586,13 +605,17 @@ TextTable PerformSession::FiguresTable() const {
 TextTable PerformSession::RankTable() const {
     TextTable table;
     table.columns = {"#", "Gearbox", "Gears", "Final"};
-    std::vector<const FigureInfo *> order{&perform::Info(rankedBy_)};
+    // In the unit shown: a ranking by the other unit's standing start is
+    // marked stale by SetMph.
+    const Figure first = InUnit(rankedBy_, mph_);
+    std::vector<const FigureInfo *> order{&perform::Info(first)};
     for (const FigureInfo &f : perform::Figures())
-        if (f.figure != rankedBy_ && f.figure != Figure::k0to60mph)
+        if (f.figure != first && InUnit(f.figure, mph_) == f.figure)
             order.push_back(&f);
     for (const FigureInfo *f : order)
-        table.columns.push_back(std::string(f->label) +
-                                (f->figure == Figure::kTopSpeed ? " (km/h)" : ""));
+        table.columns.push_back(
+            std::string(f->label) +
+            (f->figure == Figure::kTopSpeed ? " (" + std::string(SpeedUnitName(mph_)) + ")" : ""));
     table.columns.push_back("Top speed in");
     table.columns.push_back("Upshifts (rpm)");
     for (std::size_t i = 0; i < ranked_.size(); ++i) {
@@ -604,7 +627,7 @@ TextTable PerformSession::RankTable() const {
             {std::to_string(c.box.ratios.size()), static_cast<double>(c.box.ratios.size())},
             {FigureText(c.box.finalDrive, 3), c.box.finalDrive}};
         for (const FigureInfo *f : order) {
-            const auto value = r.report ? FigureValue(*r.report, f->figure) : std::nullopt;
+            const auto value = r.report ? ValueInUnit(*r.report, f->figure, mph_) : std::nullopt;
             line.push_back({shown(value, f->decimals), value});
         }
         if (r.report) {
@@ -668,11 +691,14 @@ ordered_json PerformSession::Dump() const {
         j["gearbox"] = f.name;
         if (f.report) {
             for (const FigureInfo &info : perform::Figures()) {
-                if (info.figure == Figure::k0to60mph)
+                // The JSON of drivolan-cli perform: mph adds its figures.
+                if (info.figure == Figure::k0to60mph && !mph_)
                     continue;
                 j[std::string(info.key)] =
                     optionalJson(FigureValue(*f.report, info.figure), info.decimals);
                 if (info.figure == Figure::kTopSpeed) {
+                    if (mph_)
+                        j["top_speed_mph"] = *ValueInUnit(*f.report, info.figure, true);
                     j["top_speed_limit"] = LimitName(f.report->topSpeedLimit);
                     j["top_speed_gear"] = f.report->topSpeedGear;
                 }

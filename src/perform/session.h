@@ -130,6 +130,9 @@ public:
     void SetControlText(std::string_view control, std::string text);
     // Tyre A of the Gearboxes page, for a blank tyre field ("195/50 R15").
     void SetDefaultTyre(std::string tyre);
+    // The speed unit of the Gearboxes page: in mph the page shows 0-60 mph
+    // for 0-100 km/h and the top speed in mph, and ranks by them.
+    void SetMph(bool mph);
     // The comparison set's gearboxes, in its order.
     void SetGearboxes(std::vector<Gearbox> boxes);
     // The user's own gearboxes, ranked beside the catalogue.
@@ -169,6 +172,7 @@ public:
     // Why a field's text cannot be used; empty when it can.
     const std::string &error(Field f) const { return errors_[static_cast<int>(f)]; }
     const std::string &defaultTyre() const { return defaultTyre_; }
+    bool mph() const { return mph_; }
     // The model of the fields, or nothing while they do not make one.
     const std::shared_ptr<const Model> &model() const { return model_; }
     // One line: what is missing, or the engine's range and the car.
@@ -218,6 +222,7 @@ private:
     std::array<std::string, kPerformFieldCount> texts_;
     std::array<std::string, kPerformFieldCount> errors_;
     std::string defaultTyre_ = "195/50 R15";
+    bool mph_ = false;
     std::shared_ptr<const Model> model_;
     std::string status_;
     std::vector<Gearbox> boxes_, own_;
@@ -228,6 +233,7 @@ private:
     Figure rankedBy_ = Figure::k0to100;
     std::vector<Ranked> ranked_;
     std::string rankStatus_;
+    std::string rankedStatus_; // the status the shown ranking finished with
     // The inputs of the shown ranking, to tell when they changed.
     std::string rankedInputs_;
 

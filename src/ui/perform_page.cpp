@@ -124,13 +124,15 @@ void ForceDiagram::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const auto &figures = session_.figures();
+    // Road speeds in the unit of the Gearboxes page (m/s to km/h or mph).
+    const double toUnit = session_.mph() ? 3.6 / 1.609344 : 3.6;
     double maxSpeed = 0, maxForce = 0;
     for (const perform::BoxFigures &f : figures) {
         if (!f.report)
             continue;
         for (const auto &gear : f.report->envelope)
             for (const perform::ForcePoint &p : gear) {
-                maxSpeed = std::max(maxSpeed, p.speed * 3.6);
+                maxSpeed = std::max(maxSpeed, p.speed * toUnit);
                 maxForce = std::max(maxForce, p.force);
             }
     }
@@ -153,7 +155,7 @@ void ForceDiagram::paintEvent(QPaintEvent *) {
     const int legend = metrics.height() + 6;
     const QRectF plot(left, 8 + legend, std::max(10, width() - left - 12),
                       std::max(10, height() - bottom - 16 - legend));
-    const auto x = [&](double kmh) { return plot.left() + plot.width() * kmh / speedTop; };
+    const auto x = [&](double speed) { return plot.left() + plot.width() * speed / speedTop; };
     const auto y = [&](double kn) { return plot.bottom() - plot.height() * kn / forceTop; };
 
     // Grid and axes.
@@ -173,7 +175,7 @@ void ForceDiagram::paintEvent(QPaintEvent *) {
                          QString::number(f, 'f', forceStep < 1 ? 1 : 0));
     painter.drawText(
         QRectF(plot.left(), plot.bottom() + metrics.height() + 2, plot.width(), metrics.height()),
-        Qt::AlignHCenter, QStringLiteral("road speed (km/h)"));
+        Qt::AlignHCenter, QStringLiteral("road speed (%1)").arg(session_.mph() ? QStringLiteral("mph") : QStringLiteral("km/h")));
     painter.drawText(QRectF(plot.left() + 4, plot.top() + 2, plot.width(), metrics.height()),
                      Qt::AlignLeft, QStringLiteral("wheel force (kN)"));
 
@@ -185,7 +187,7 @@ void ForceDiagram::paintEvent(QPaintEvent *) {
         QPainterPath path;
         bool first = true;
         for (const perform::ForcePoint &p : f.report->resistance) {
-            const QPointF at(x(p.speed * 3.6), y(p.force / 1000));
+            const QPointF at(x(p.speed * toUnit), y(p.force / 1000));
             first ? path.moveTo(at) : path.lineTo(at);
             first = false;
         }
@@ -202,7 +204,7 @@ void ForceDiagram::paintEvent(QPaintEvent *) {
         for (const auto &gear : figures[b].report->envelope) {
             QPainterPath path;
             for (std::size_t i = 0; i < gear.size(); ++i) {
-                const QPointF at(x(gear[i].speed * 3.6), y(gear[i].force / 1000));
+                const QPointF at(x(gear[i].speed * toUnit), y(gear[i].force / 1000));
                 i == 0 ? path.moveTo(at) : path.lineTo(at);
             }
             painter.drawPath(path);
@@ -218,7 +220,7 @@ void ForceDiagram::paintEvent(QPaintEvent *) {
                                                 (u.speed - gear[i].speed) /
                                                 (gear[i + 1].speed - gear[i].speed);
             painter.setBrush(color);
-            painter.drawEllipse(QPointF(x(u.speed * 3.6), y(force / 1000)), 3, 3);
+            painter.drawEllipse(QPointF(x(u.speed * toUnit), y(force / 1000)), 3, 3);
             painter.setBrush(Qt::NoBrush);
         }
     }
@@ -601,9 +603,21 @@ void PerformPage::refresh() {
     refreshProfiles(carName_, s.cars(), Field::CarName);
     {
         const QSignalBlocker blocker(rankBy_);
+        QStringList items;
+        for (const std::string &item : RankByItems(s.mph()))
+            items << qtext(item);
+        bool same = items.size() == rankBy_->count();
+        for (int i = 0; same && i < items.size(); ++i)
+            same = rankBy_->itemText(i) == items[i];
+        if (!same) {
+            rankBy_->clear();
+            rankBy_->addItems(items);
+        }
         const std::string by = s.text(Field::RankBy);
         const auto figure = perform::FigureNamed(by.empty() ? "0-100" : by);
-        const int index = figure ? rankBy_->findText(qtext(perform::Info(*figure).label)) : -1;
+        const int index =
+            figure ? rankBy_->findText(qtext(perform::Info(perform::InUnit(*figure, s.mph())).label))
+                   : -1;
         if (index >= 0)
             rankBy_->setCurrentIndex(index);
     }

@@ -3,6 +3,8 @@
 // gearboxes, a ranking superseded by a newer request, saved engines and cars.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../temp_folder.h"
 #include "perform/gearbox.h"
 #include "perform/session.h"
@@ -173,6 +175,52 @@ TEST(PerformSession, GearboxThatCannotReach100IsNamed) {
     ASSERT_TRUE(s.figures()[0].report);
     EXPECT_EQ(s.figures()[0].problem.rfind("cannot reach 100 km/h (top speed ", 0), 0U)
         << s.figures()[0].problem;
+}
+
+// In mph the page shows 0-60 mph and the top speed in mph, ranks by them,
+// and says a ranking by 0-100 km/h is stale until km/h is back.
+TEST(PerformSession, MphShowsAndRanksByItsOwnFigures) {
+    PerformSession s;
+    typical(s);
+    s.SetGearboxes({catalogue("JB3 010")});
+    s.SetText(Field::RankFamily, "JB1");
+    const RankRequest kmh = s.ClickRank();
+    ASSERT_TRUE(s.RankFinished(kmh.id, RunRankRequest(kmh)));
+    const std::string ranked = s.rankStatus();
+    s.SetMph(true);
+    EXPECT_EQ(s.rankStatus(), "The speed unit changed since this ranking: rank again.");
+    s.SetMph(false);
+    EXPECT_EQ(s.rankStatus(), ranked);
+    s.SetMph(true);
+    const Report &r = *s.figures()[0].report;
+    const TextTable figures = s.FiguresTable();
+    EXPECT_EQ(figures.rows[0][0].text, "0-60 mph (s)");
+    EXPECT_EQ(figures.rows[0][1].text, FigureText(*FigureValue(r, Figure::k0to60mph), 2));
+    EXPECT_EQ(figures.rows[4][0].text, "top speed (mph)");
+    const double mph = std::round(r.topSpeed * 3.6 / 1.609344 * 10) / 10;
+    EXPECT_EQ(figures.rows[4][1].text.substr(0, figures.rows[4][1].text.find(' ')),
+              FigureText(mph, 1));
+    const auto dump = s.Dump()["figures"][0];
+    EXPECT_EQ(dump["top_speed_mph"], mph);
+    EXPECT_TRUE(dump["t_0_60mph_s"].is_number());
+
+    const RankRequest inMph = s.ClickRank();
+    EXPECT_EQ(inMph.by, Figure::k0to60mph);
+    ASSERT_TRUE(s.RankFinished(inMph.id, RunRankRequest(inMph)));
+    const TextTable table = s.RankTable();
+    EXPECT_EQ(table.columns[4], "0-60 mph");
+    EXPECT_EQ(table.columns[8], "top speed (mph)");
+    for (std::size_t i = 1; i < s.ranked().size(); ++i) {
+        if (s.ranked()[i].report) {
+            EXPECT_LE(*FigureValue(*s.ranked()[i - 1].report, Figure::k0to60mph),
+                      *FigureValue(*s.ranked()[i].report, Figure::k0to60mph));
+        }
+    }
+    // Back in km/h, the ranking by 0-60 mph is the stale one.
+    s.SetMph(false);
+    EXPECT_EQ(s.rankStatus(), "The speed unit changed since this ranking: rank again.");
+    EXPECT_EQ(s.FiguresTable().rows[0][0].text, "0-100 km/h (s)");
+    EXPECT_FALSE(s.Dump()["figures"][0].contains("top_speed_mph"));
 }
 
 // A newer request supersedes a running one: the older result, when it comes,
