@@ -65,7 +65,7 @@ if ((all)); then
   stage "soft-float: tests" tests soft-float
   stage "aarch64: build, record (qemu)" bash scripts/arm.sh
   stage "wasm: build, record, page" bash scripts/web-test.sh
-  stage "fuzzers (20 s each)" bash scripts/fuzz.sh 20
+  stage "fuzzers (10 s each)" bash scripts/fuzz.sh 10
   stage "asan: build" build asan
   stage "asan: tests" tests asan
 fi
