@@ -169,7 +169,10 @@ void actOnPages(Window &window, Bytes &in) {
     case 5:
         return SelectItem(window, in.pick(kPageClicks), static_cast<int>(in.next() % 12) - 1);
     case 6:
-        OpenFound(window, static_cast<int>(in.next() % 6) - 1);
+        if (in.next() % 2)
+            OpenFound(window, static_cast<int>(in.next() % 6) - 1);
+        else
+            ShowRelatives(window, static_cast<int>(in.next() % 6) - 1);
         return;
     case 7:
         return actOnPerform(window, in);

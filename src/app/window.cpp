@@ -41,10 +41,9 @@ bool isPerformButton(std::string_view name) {
 
 // The figure's name of an item of "Rank by": its text as the list shows it,
 // or the figure's name that the field holds ("top-speed").
-std::string rankByName(std::string_view item) {
-    // Either unit's standing start: the ranking takes the one of the unit shown.
+std::string rankByName(std::string_view item, bool mph) {
     for (const perform::FigureInfo &f : perform::Figures())
-        if (item == f.label || item == f.name)
+        if (perform::InUnit(f.figure, mph) == f.figure && (item == f.label || item == f.name))
             return std::string(f.name);
     refuse("'" + std::string(perform::Info(perform::Field::RankBy).control) +
            "' does not list the item '" + std::string(item) + "'");
@@ -320,7 +319,7 @@ void TypeText(Window &window, std::string_view name, std::string_view text) {
         } else if (const auto field = perform::FieldNamed(name)) {
             // "Rank by" is a list: typing the text of an item picks it.
             const std::string value =
-                *field == perform::Field::RankBy ? rankByName(text) : std::string(text);
+                *field == perform::Field::RankBy ? rankByName(text, window.perform.mph()) : std::string(text);
             window.catalogue.focus = name;
             window.perform.SetText(*field, value);
         } else {
@@ -350,7 +349,7 @@ void PickItem(Window &window, std::string_view name, std::string_view item) {
             window.compare.ChooseOwn(std::string(item));
         } else if (const auto field = perform::FieldNamed(name);
                    field && *field == perform::Field::RankBy) {
-            const std::string value = rankByName(item);
+            const std::string value = rankByName(item, window.perform.mph());
             window.catalogue.focus = name;
             window.perform.SetText(*field, value);
         } else if (field &&
@@ -474,6 +473,12 @@ void ShowPage(Window &window, std::string_view pageControl, std::string_view tab
 
 void ChangeSeparator(Window &window, char separator) {
     followed(window, [&] { ChangeSeparator(window.catalogue, separator); });
+}
+
+void ShowRelatives(Window &window, int result) {
+    if (result < 0 || result >= static_cast<int>(window.find.matches().size()))
+        refuse("'" + std::string(kFindResults) + "' has no item " + std::to_string(result));
+    followed(window, [&] { window.find.ShowRelatives(result); });
 }
 
 int OpenFound(Window &window, int result) {

@@ -195,6 +195,9 @@ void ChangeSeparator(Window &window, char separator);
 // a pick of its category, when another is chosen, and of its table's entry.
 // Returns the grid row that holds it, or -1.
 int OpenFound(Window &window, int result);
+// Lists the relatives of a result of the finder in place of its results
+// (FindSession::ShowRelatives).
+void ShowRelatives(Window &window, int result);
 // Adds to the comparison results of the finder (`Find_Results`, indexes
 // into its matches) or grid rows (`G`, rows of the table on show), all at
 // once: the rows the user selected. Refuses the lot when one is not there.

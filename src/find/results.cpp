@@ -16,6 +16,19 @@ std::string_view UnitName(int unit) {
     }
 }
 
+std::vector<Column> RelativeColumns() {
+    std::vector<Column> columns = {{Column::kIndex, 0, 0, "Index"},
+                                   {Column::kGroup, 0, 0, "Group"},
+                                   {Column::kGears, 0, 0, "Gears"},
+                                   {Column::kRelation, 0, 0, "Relation"},
+                                   {Column::kDifference, 0, 0, "Difference %"}};
+    for (int g = 1; g <= kMaxGears; ++g)
+        columns.push_back({Column::kRatio, g, 0, std::string(GearName(g))});
+    columns.push_back({Column::kFinal, 0, 0, "Final"});
+    columns.push_back({Column::kListed, 0, 0, "Listed in"});
+    return columns;
+}
+
 std::vector<Column> ResultColumns(const Query &query) {
     std::vector<Column> columns = {{Column::kIndex, 0, 0, "Index"},
                                    {Column::kGroup, 0, 0, "Group"},
@@ -193,6 +206,11 @@ std::string cellText(const Match &match, const Column &column, const Query &quer
         return ScaledText(RoundInt(static_cast<Num>(match.likelihood * 10)), 1, separator);
     case Column::kListed:
         return ListedText(box);
+    case Column::kRelation:
+        return match.relation;
+    case Column::kDifference:
+        return match.difference ? ScaledText(RoundInt(*match.difference * 100), 2, separator)
+                                : std::string();
     }
     return {};
 }
@@ -234,6 +252,8 @@ std::optional<Num> CellValue(const Match &match, const Column &column) {
         return static_cast<Num>(match.score);
     case Column::kLikelihood:
         return static_cast<Num>(match.likelihood);
+    case Column::kDifference:
+        return match.difference;
     default:
         return std::nullopt;
     }

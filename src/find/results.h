@@ -27,6 +27,8 @@ struct Column {
         kScore,         // the combined misfit of the readings
         kLikelihood,    // the relative likelihood among the candidates, per cent
         kListed,        // the tables that list the gearbox
+        kRelation,      // how a relative is related
+        kDifference,    // a nearest relative's largest difference, per cent
     };
     Kind kind = kIndex;
     int gear = 0; // kRatio, kOverall
@@ -39,6 +41,9 @@ struct Column {
 // each figure and measurement its figures and errors, the worst error
 // (without measurements), and the listing tables.
 std::vector<Column> ResultColumns(const Query &query);
+// The columns of a list of relatives: index, group, gears, relation,
+// difference, the ratios and the final drive, the listing tables.
+std::vector<Column> RelativeColumns();
 
 // What a cell shows for a figure too large to be written; the readers bound
 // what a query gives, so that no result should ever show it.

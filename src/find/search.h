@@ -101,6 +101,11 @@ struct Match {
     double likelihood = 0;
     double factor = 0;
     std::vector<const Gearbox *> equals;
+    // Among the relatives of a gearbox: how it is related ("same gears",
+    // "same final drive", "nearest") and, for the nearest, the largest
+    // difference of an overall ratio in per cent.
+    std::string relation;
+    std::optional<Num> difference;
 
     // This gearbox and its equals.
     std::vector<const Gearbox *> members() const {

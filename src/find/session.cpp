@@ -96,8 +96,49 @@ void FindSession::Choose(int result) {
     current_ = result;
 }
 
+void FindSession::ShowRelatives(int result) {
+    if (result < 0 || result >= static_cast<int>(matches_.size()))
+        throw ActionError("the results have no row " + std::to_string(result));
+    const Gearbox &box = *matches_[static_cast<std::size_t>(result)].box;
+    const Relatives relatives = FindRelatives(*index_, box, kNearestRelatives);
+    ++revision_;
+    relativesOf_ = &box;
+    matches_.clear();
+    const auto add = [this](const Gearbox *other, const char *relation, std::optional<Num> difference) {
+        Match m;
+        m.box = other;
+        m.relation = relation;
+        m.difference = difference;
+        matches_.push_back(std::move(m));
+    };
+    for (const Gearbox *other : relatives.sameGears)
+        add(other, "same gears", std::nullopt);
+    for (const Relative &r : relatives.nearest)
+        add(r.box, "nearest", r.distance);
+    for (const Gearbox *other : relatives.sameFinal)
+        add(other, "same final drive", std::nullopt);
+    columns_ = RelativeColumns();
+    current_ = matches_.empty() ? -1 : 0;
+    next_.reset();
+    hint_.clear();
+    halfTyped_.clear();
+    const auto count = [](std::size_t n, const char *what) {
+        return (n == 0 ? std::string("none") : std::to_string(n)) + " with " + what;
+    };
+    std::string nearest;
+    if (!relatives.nearest.empty())
+        nearest = ", the " + std::to_string(relatives.nearest.size()) + " nearest of " +
+                  std::to_string(box.gears) + " gears";
+    else if (box.gears > 0 && box.hasFinal)
+        nearest = ", no other of " + std::to_string(box.gears) + " gears";
+    status_ = "Relatives of " + box.key + ": " + count(relatives.sameGears.size(), "the same gears") +
+              nearest + ", " + count(relatives.sameFinal.size(), "the same final drive") +
+              ". Change a field to search again.";
+}
+
 void FindSession::run() {
     ++revision_;
+    relativesOf_ = nullptr;
     errors_.fill({});
     query_ = Query{};
     query_.unit = unit_;

@@ -97,6 +97,16 @@ public:
     int current() const { return current_; }
     // Chooses a result; throws ActionError for one the list does not hold.
     void Choose(int result);
+    // Shows in the list, in place of the results, the relatives of a result:
+    // the gearboxes with its gears and another final drive, the nearest in
+    // overall ratios among those of as many gears (kNearestRelatives at
+    // most), then those with its final drive and other gears. The fields stay as they
+    // are; a change of one searches again. Throws ActionError for a row the
+    // list does not hold.
+    void ShowRelatives(int result);
+    // The gearbox whose relatives the list shows; none while it shows the
+    // results of the fields.
+    const Gearbox *relativesOf() const { return relativesOf_; }
     // Counts the searches run, so that a view can tell new results from old.
     std::uint64_t revision() const { return revision_; }
 
@@ -123,7 +133,11 @@ private:
     std::string halfTyped_;
     int current_ = -1;
     std::uint64_t revision_ = 0;
+    const Gearbox *relativesOf_ = nullptr;
 };
+
+// The nearest relatives that ShowRelatives lists at most.
+inline constexpr std::size_t kNearestRelatives = 10;
 
 // The table that shows a gearbox in the catalogue: its family table, or the
 // first vehicle table that lists it when it has none.

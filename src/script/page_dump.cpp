@@ -85,6 +85,8 @@ json DumpFind(const Window &window) {
     out[std::string(kFindResults)] = {
         {"headers", std::move(headers)}, {"rows", std::move(rows)}, {"current", find.current()}};
     out["Find_Details"] = FindDetails(find);
+    if (const find::Gearbox *box = find.relativesOf())
+        out["Find_Relatives_Of"] = box->key;
     return out;
 }
 

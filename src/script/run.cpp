@@ -42,6 +42,9 @@ void Perform(Window &window, const Action &action) {
     case Action::Verb::OpenFound:
         OpenFound(window, action.index);
         return;
+    case Action::Verb::RelativesFound:
+        ShowRelatives(window, action.index);
+        return;
     case Action::Verb::AddCompare: {
         std::vector<int> items{action.index};
         items.insert(items.end(), action.more.begin(), action.more.end());

@@ -69,7 +69,7 @@ int indexOf(const std::string &number, std::uint64_t lineNumber) {
 std::string_view VerbName(Action::Verb verb) {
     static constexpr std::string_view kNames[] = {"type",       "pick",       "click",     "select",
                                                   "focus",      "page",       "separator", "dump",
-                                                  "open-found", "add-compare"};
+                                                  "open-found", "add-compare", "relatives-found"};
     return kNames[static_cast<int>(verb)];
 }
 
@@ -99,9 +99,9 @@ std::optional<Action> ParseLine(std::string_view line, std::uint64_t lineNumber)
         action.verb = Action::Verb::Select;
         action.name = w[1];
         action.index = indexOf(w[2], lineNumber);
-    } else if (verb == "open-found") {
+    } else if (verb == "open-found" || verb == "relatives-found") {
         expect(1);
-        action.verb = Action::Verb::OpenFound;
+        action.verb = verb == "open-found" ? Action::Verb::OpenFound : Action::Verb::RelativesFound;
         action.index = indexOf(w[1], lineNumber);
     } else if (verb == "add-compare") {
         if (w.size() < 3)
@@ -185,6 +185,7 @@ void Perform(TForm_Main &form, const Action &action) {
         return;
     case Action::Verb::OpenFound:
     case Action::Verb::AddCompare:
+    case Action::Verb::RelativesFound:
         throw ActionError("the catalogue page alone has neither a finder nor a comparison");
     }
 }

@@ -4,11 +4,13 @@
 //   type NAME TEXT     pick NAME TEXT     click NAME       select NAME INDEX
 //   focus NAME         page NAME TAB      separator C
 //   dump [find|compare|perform]
-//   open-found INDEX   add-compare NAME INDEX...
+//   open-found INDEX   relatives-found INDEX   add-compare NAME INDEX...
 //
 // `dump` writes the catalogue page, `dump find`, `dump compare` and `dump
 // perform` the other three. `open-found` opens a result of the finder in the
-// catalogue (the double-click on it); `add-compare` adds results of the finder
+// catalogue (the double-click on it); `relatives-found` lists the relatives of
+// a result in place of the results (its context menu's "Show relatives");
+// `add-compare` adds results of the finder
 // (Find_Results) or grid rows (G) to the comparison at once (the context
 // menu's "Add to comparison" or Ctrl+D on the rows selected).
 //
@@ -50,12 +52,13 @@ struct Action {
         Separator,
         Dump,
         OpenFound,
-        AddCompare
+        AddCompare,
+        RelativesFound
     };
     Verb verb = Verb::Dump;
     std::string name;      // the control, or the separator for `separator`
     std::string text;      // the text of type and pick, the tab of page, the page of dump
-    int index = 0;         // the item of select, open-found and add-compare
+    int index = 0;         // the item of select, open-found, relatives-found and add-compare
     std::vector<int> more; // the items of add-compare after the first
 };
 

@@ -47,7 +47,8 @@ QVariant FindModel::cell(const QModelIndex &index, int role) const {
     case kOrderRole:
         return match.box->order;
     case Qt::TextAlignmentRole:
-        if (column.kind == find::Column::kIndex || column.kind == find::Column::kListed)
+        if (column.kind == find::Column::kIndex || column.kind == find::Column::kListed ||
+            column.kind == find::Column::kRelation)
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     default:

@@ -642,6 +642,10 @@ void FindPage::showMenu(const QPoint &at) {
     menu.addAction(QStringLiteral("Copy"), this,
                    [this] { QGuiApplication::clipboard()->setText(selectedText()); });
     menu.addAction(results_->findChild<QAction *>(QStringLiteral("Action_Find_Add_To_Comparison")));
+    menu.addAction(QStringLiteral("Show relatives"), this, [this] {
+        const int result = window_.find.current();
+        run_([this, result] { ShowRelatives(window_, result); });
+    });
     menu.exec(results_->viewport()->mapToGlobal(at));
 }
 

@@ -50,7 +50,10 @@ int TakeScreenshot(MainWindow &window, const std::string &pngPath, const std::st
         }
         DescriptorInput input(descriptor);
         std::istream in(&input);
-        const bool performed = replay(window.window(), in, err);
+        // One event of the window, so that the views take the new state as
+        // they do after a user's event.
+        bool performed = false;
+        window.run([&] { performed = replay(window.window(), in, err); });
         ::close(descriptor);
         if (!performed)
             return 2;

@@ -116,6 +116,20 @@ const Case kCases[] = {
      "dump compare\n",
      {{"/List_Compare/current", 0}, {"/List_Compare/items/0", "JB0 017"},
       {"/List_Compare/items/1", "JB0 019"}}},
+    // JB0 000: JB0 003 has its gears with another final drive; JB0 004 is
+    // the same gearbox under another index, the nearest.
+    {"RelativesOfAResult", "type Find_Index \"JB0 000\"\nrelatives-found 0\ndump find\n",
+     {{"/Find_Relatives_Of", "JB0 000"}, {"/Find_Results/headers/3", "Relation"},
+      {"/Find_Results/rows/0/0", "JB0 003"}, {"/Find_Results/rows/0/3", "same gears"},
+      {"/Find_Results/rows/0/4", ""}, {"/Find_Results/current", 0},
+      {"/Find_Index/text", "JB0 000"}}},
+    {"RelativesAddedToTheComparison",
+     "type Find_Index \"JB0 000\"\nrelatives-found 0\nadd-compare Find_Results 0\n"
+     "dump compare\n",
+     {{"/List_Compare/items", json({"JB0 003"})}}},
+    {"RelativesLeftWhenAFieldChanges",
+     "type Find_Index \"JB0 000\"\nrelatives-found 0\ntype Find_Index \"JB0 004\"\ndump find\n",
+     {{"/Find_Results/rows/0/0", "JB0 004"}, {"/Find_Results/headers/3", "1st"}}},
     {"ClearEmptiesTheSet", "add-compare G 2\nclick Button_Compare_Clear\ndump compare\n",
      {{"/List_Compare/items", json::array()}, {"/List_Compare/current", -1}}},
     {"FirstShowTakesTheChosenRow",
@@ -227,6 +241,7 @@ TEST(WindowReplayRefuses, WhatNoPageOffers) {
     EXPECT_EQ(replay("pick Find_Gears 7\n").failure,
               "line 1: 'Find_Gears' does not list the item '7'");
     EXPECT_EQ(replay("open-found 0\n").failure, "line 1: 'Find_Results' has no item 0");
+    EXPECT_EQ(replay("relatives-found 0\n").failure, "line 1: 'Find_Results' has no item 0");
     EXPECT_EQ(replay("add-compare G 1\n").failure, "line 1: 'G' has no row 1");
     EXPECT_EQ(replay("add-compare G\n").failure, "line 1: 'add-compare' takes 2 arguments");
     // One result that is not there refuses them all.

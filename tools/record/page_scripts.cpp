@@ -94,6 +94,15 @@ void comparison(std::vector<Script> &out) {
                  "select Find_Results 1\ndump find\nopen-found 1\ndump\n";
     out.push_back(std::move(open));
 
+    // The relatives of a result listed in its place, added to the comparison,
+    // and left for a search when a field changes.
+    Script relatives{"pages-find-relatives", std::string(kFindPage)};
+    relatives.text += type("Find_Index", "JB0 000") + "relatives-found 0\ndump find\n" +
+                      "add-compare Find_Results 0 2\ndump compare\n";
+    relatives.text += type("Find_Index", "JB1") + "relatives-found 3\ndump find\n" +
+                      type("Find_Ratio_5", "31/39") + "dump find\n";
+    out.push_back(std::move(relatives));
+
     Script set{"pages-compare-set", ""};
     set.text += std::string(kComparePage) + "dump compare\n";
     set.text += "add-compare G 3\nadd-compare G 4\nadd-compare G 3\ndump compare\n";
