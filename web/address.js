@@ -12,7 +12,8 @@
 //
 // The page calls writeAddress(state) after every refresh: a changed field
 // replaces the address (typing does not fill the history), a changed `push`
-// field pushes a new entry. applyAddress() performs the fields of the address
+// field pushes a new entry at once. Replacing the address costs the browser
+// tens of milliseconds, so while typing it waits for a pause. applyAddress() performs the fields of the address
 // and answers whether the address held a view.
 const VERSION = '1';
 const fields = [];
@@ -48,7 +49,20 @@ export function addressHas(name) {
 }
 
 
+const PAUSE_MS = 400;
+let waiting = null;
+let pending = null;
+
+function replace() {
+  clearTimeout(waiting);
+  waiting = null;
+  history.replaceState(null, '', pending.url);
+  last = pending.search;
+}
+
 export function writeAddress(state) {
+  clearTimeout(waiting);
+  waiting = null;
   const params = new URLSearchParams();
   params.set('v', VERSION);
   let push = false;
@@ -62,7 +76,16 @@ export function writeAddress(state) {
   const search = `?${params.toString()}`;
   if (search === last) return;
   const url = `${location.pathname}${search}${location.hash}`;
-  if (push) history.pushState(null, '', url);
-  else history.replaceState(null, '', url);
-  last = search;
+  if (push || last === null) {
+    if (push) history.pushState(null, '', url);
+    else history.replaceState(null, '', url);
+    last = search;
+    return;
+  }
+  pending = { url, search };
+  waiting = setTimeout(replace, PAUSE_MS);
 }
+
+// A waiting address is written before the page is left.
+addEventListener('pagehide', () => waiting !== null && replace());
+document.addEventListener('visibilitychange', () => waiting !== null && replace());

@@ -465,6 +465,7 @@ const PREFS = 'drivolan.prefs';
 const REMEMBERED = { len: 'RadioGroup_cm_in_mm', speed: 'RadioGroup_km_h_m_s', ratio: 'RadioGroup_GearRatio_GearRatioNumber' };
 const DARK_GRAY = 2;
 let schemeChosen = false;
+let remembered = null;
 let started = false;
 
 function loadPrefs() {
@@ -492,8 +493,11 @@ function remember() {
   const prefs = {};
   for (const [key, group] of Object.entries(REMEMBERED)) prefs[key] = state[group];
   if (schemeChosen) prefs.skin = state.RadioGroup_Skin;
+  const text = JSON.stringify(prefs);
+  if (text === remembered) return;
+  remembered = text;
   try {
-    localStorage.setItem(PREFS, JSON.stringify(prefs));
+    localStorage.setItem(PREFS, text);
   } catch {
     // Storage refused (private mode, full): the page works on without it.
   }

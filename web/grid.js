@@ -10,7 +10,8 @@
 // their place, so that a re-sort keeps the same gearboxes: a click selects a
 // row, Ctrl or Shift with a click adds rows, a tap on the fixed column adds or
 // removes one. By keyboard: the arrows, Page Up/Down, Home and End move the
-// current row (Shift extends the selection), Space adds or removes it.
+// current row and select it (Shift extends the selection, Ctrl moves without
+// selecting), Space adds or removes the current row.
 const OVERSCAN = 8;
 
 export class GridView {
@@ -146,11 +147,17 @@ export class GridView {
     if (this.rowCount <= 2) return;
     const page = Math.max(1, Math.floor(this.viewHeight / this.rowHeight) - 3);
     const at = Math.max(this.currentRow(), 2);
+    // Ctrl with an arrow moves the current row alone, for Space to add it.
+    const only = event.ctrlKey || event.metaKey;
     const moves = { ArrowDown: at + 1, ArrowUp: at - 1, PageDown: at + page, PageUp: at - page,
                     Home: 2, End: this.rowCount - 1 };
     if (event.key in moves) {
       event.preventDefault();
       const row = Math.min(Math.max(moves[event.key], 2), this.rowCount - 1);
+      if (only) {
+        this.setCurrent(row);
+        return;
+      }
       if (event.shiftKey) {
         if (this.anchor === null) this.anchor = this.rowKey(at);
         this.selectRange(this.placeOf(this.anchor), row);
