@@ -250,13 +250,33 @@ function refreshCombo(name, combo) {
   if (input.value !== text) input.value = text;
   const items = typeof combo === 'string' ? null : combo.items;
   const key = items ? items.join('\n') : 'fixed';
-  if (list.dataset.items !== key) {
-    const shown = items ?? JSON.parse(win.comboItems(name));
-    list.replaceChildren(...shown.map((item) => new Option(item, item)));
-    list.dataset.items = key;
+  if (listKeys.get(name) !== key) {
+    listKeys.set(name, key);
+    const fill = () => list.replaceChildren(...(items ?? JSON.parse(win.comboItems(name))).map((item) => new Option(item, item)));
+    // The fixed lists of the number boxes wait until the page is idle, at the
+    // latest until their list is first reached.
+    if (items) fill();
+    else later(fill, list);
   }
-  list.selectedIndex = -1;
+  if (list.selectedIndex !== -1) list.selectedIndex = -1;
 }
+
+const listKeys = new Map(); // the items each combo box's list shows
+
+// Runs `work` once: when the browser is idle, or before `element` is used.
+function later(work, element) {
+  let done = false;
+  const once = () => {
+    if (done) return;
+    done = true;
+    work();
+  };
+  (window.requestIdleCallback ?? ((f) => setTimeout(f, 200)))(once, { timeout: 2000 });
+  for (const type of ['pointerdown', 'focus', 'keydown']) element.addEventListener(type, once, { once: true });
+}
+
+// Lets the browser paint and answer input between the steps of the start.
+const pause = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 function setText(id, text) {
   const element = $(id);
@@ -341,16 +361,24 @@ function refreshSummaries() {
   setText('sort_summary', `${caption('RadioGroup_Sort')}, ${caption('RadioGroup_AD').toLowerCase()}`);
 }
 
+let shownColors = '';
+
+// The scheme's colours, set only when they change: a new value on the root
+// restyles the whole page.
 function refreshColors() {
+  const colors = state.Colors;
+  const key = `${colors.skin} ${colors.grid_skin} ${colors.skin_text}`;
+  if (key === shownColors) return;
+  shownColors = key;
   const style = document.documentElement.style;
   // The Dark Gray scheme's white text on its grey reads poorly (2.6:1); the
   // page darkens the grey so that the text keeps 4.5:1.
-  const skin = state.Colors.skin.toUpperCase() === '#A0A0A4' && state.Colors.skin_text.toUpperCase() === '#FFFFFF'
-    ? '#5C5C60' : state.Colors.skin;
+  const skin = colors.skin.toUpperCase() === '#A0A0A4' && colors.skin_text.toUpperCase() === '#FFFFFF'
+    ? '#5C5C60' : colors.skin;
   style.setProperty('--skin', skin);
+  style.setProperty('--grid-skin', colors.grid_skin);
+  style.setProperty('--skin-text', colors.skin_text);
   document.querySelector('meta[name="theme-color"]').content = skin;
-  style.setProperty('--grid-skin', state.Colors.grid_skin);
-  style.setProperty('--skin-text', state.Colors.skin_text);
 }
 
 // The keyboard focus follows the core's focus, as the window's does; a combo
@@ -519,21 +547,24 @@ async function start() {
   // shows its message instead of leaving the loading state for ever.
   const { default: createCore } = await import('./drivolan.js');
   core = await createCore();
+  await pause();
   controls = JSON.parse(core.controls());
   win = new core.Window(localeSeparator());
   columnWidths = JSON.parse(win.columnWidths());
   bind();
+  await pause();
   const wide = matchMedia('(min-width: 701px)').matches;
   $('settings').open = wide;
   $('sorting').open = wide;
-  $('loading').hidden = true;
-  $('Form_Main').hidden = false;
   const start = win.startUp();
   const dark = matchMedia('(prefers-color-scheme: dark)');
   applyPrefs(dark);
   addressFields();
   applyAddress(() => JSON.parse(win.dump()));
+  await pause();
   refresh();
+  $('loading').hidden = true;
+  $('Form_Main').hidden = false;
   started = true;
   if (start.kind === 'number') showMessage(start.message);
   dark.addEventListener('change', () => {

@@ -12,7 +12,7 @@
 // removes one. By keyboard: the arrows, Page Up/Down, Home and End move the
 // current row and select it (Shift extends the selection, Ctrl moves without
 // selecting), Space adds or removes the current row.
-const OVERSCAN = 8;
+const OVERSCAN = 5;
 
 export class GridView {
   constructor(container, onSelect) {
@@ -24,7 +24,6 @@ export class GridView {
     this.spacers = [top.rows[0].cells[0], bottom.rows[0].cells[0]];
     this.columns = 0;
     this.cells = null; // the core's cells of the last refresh
-    this.head = []; // head[row][column]: the two fixed rows
     this.pool = []; // the table rows in the document, reused
     this.selected = new Set(); // the selected rows' keys
     this.current = null; // the current row's key
@@ -72,7 +71,6 @@ export class GridView {
       const tr = this.newRow('th');
       tr.setAttribute('aria-rowindex', String(row + 1));
       this.table.tHead.append(tr);
-      this.head.push([...tr.cells]);
     }
     this.body.addEventListener('click', (event) => this.click(event));
     this.measure();
@@ -214,7 +212,7 @@ export class GridView {
     this.cells = state.G.Cells;
     this.rowCount = Math.min(state.G.RowCount, this.cells.length);
     this.table.setAttribute('aria-rowcount', String(this.rowCount));
-    for (let row = 0; row < 2; ++row) fill(this.head[row], this.cells[row]);
+    for (let row = 0; row < 2; ++row) fill(this.table.tHead.rows[row], this.cells[row]);
     this.first = -1;
     this.render();
     this.container.classList.toggle('lines', state.GridLineWidth > 0);
@@ -242,7 +240,7 @@ export class GridView {
         tr.id = `G-row-${row}`;
         tr.setAttribute('aria-rowindex', String(row + 1));
       }
-      fill(tr.cells, this.cells[row]);
+      fill(tr, this.cells[row]);
       const selected = this.selected.has(this.rowKey(row));
       if (tr.classList.contains('selected') !== selected) tr.classList.toggle('selected', selected);
       tr.setAttribute('aria-selected', String(selected));
@@ -261,9 +259,18 @@ export class GridView {
   }
 }
 
-function fill(cells, texts) {
+// Writes the texts that changed into a row's cells; what each cell shows is
+// kept beside it, so that nothing is read back from the document.
+function fill(tr, texts) {
+  const shown = tr.texts ?? (tr.texts = []);
+  const cells = tr.cells;
   for (let column = 0; column < cells.length; ++column) {
     const text = texts[column];
-    if (cells[column].textContent !== text) cells[column].textContent = text;
+    if (shown[column] === text) continue;
+    shown[column] = text;
+    const cell = cells[column];
+    if (cell.firstChild && cell.firstChild === cell.lastChild && cell.firstChild.nodeType === Node.TEXT_NODE)
+      cell.firstChild.data = text;
+    else cell.textContent = text;
   }
 }
