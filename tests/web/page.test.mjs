@@ -228,7 +228,6 @@ describe('the page', () => {
     assert.equal((await shown(page)).message, null);
     script += '\ntype rpm 4500x\ntype rpm 4500';
 
-    await page.click('#sorting summary');
     await page.click('#Panel_1st_Gear_Speed');
     script += '\nclick Panel_1st_Gear_Speed';
     const dump = nativeDump(script);
