@@ -37,7 +37,9 @@ export class GridView {
     this.pending = false;
     // Read when they change, so that a refresh never waits for a layout.
     this.scrollTop = 0;
-    this.viewHeight = 600;
+    // Until the grid is shown, half a screen: the first refresh lays out few
+    // rows, and the rest come in a frame of their own once its size is known.
+    this.viewHeight = Math.max(200, innerHeight / 2);
     this.headHeight = 32;
     container.addEventListener('scroll', () => {
       this.scrollTop = container.scrollTop;
@@ -95,7 +97,7 @@ export class GridView {
     this.viewHeight = this.container.clientHeight || this.viewHeight;
     this.headHeight = this.table.tHead.offsetHeight || this.headHeight;
     this.scrollTop = this.container.scrollTop;
-    this.render();
+    this.schedule();
   }
 
   schedule() {
