@@ -10,7 +10,7 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-liberation
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   dpkg-dev file desktop-file-utils appstream groff-base poppler-utils lintian bash-completion
-  emscripten chromium python3
+  emscripten chromium python3 brotli librsvg2-bin
   g++-aarch64-linux-gnu qemu-user
 )
 # Node and npm run the web page's tests; a Node installed another way will do.

@@ -4,9 +4,10 @@
 // window and the replay); the page then redraws every control from the
 // core's dump, one way, and never keeps a figure of its own. A number error
 // shows its message in the message bar instead of a modal box.
-import createCore from './drivolan.js';
 import { drawChart, chartRows } from './chart.js';
 import { GridView } from './grid.js';
+import { pagesOf, pageByKey, pageByTab } from './pages.js';
+import { addressField, addressHas, applyAddress, writeAddress } from './address.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -30,6 +31,7 @@ function localeSeparator() {
 function run(event) {
   const outcome = event();
   refresh();
+  remember();
   if (outcome && outcome.kind === 'number') showMessage(outcome.message);
   else if (outcome && outcome.kind === 'action') console.error(outcome.message);
   else hideMessage();
@@ -70,12 +72,17 @@ function buildCombo(span) {
   span.dataset.control = name;
   span.id = name;
   const input = document.createElement('input');
+  const label = span.dataset.label;
   input.type = 'text';
   input.autocomplete = 'off';
   input.spellcheck = false;
-  input.setAttribute('aria-label', name);
+  input.setAttribute('aria-label', label);
+  if (span.dataset.number !== undefined) {
+    input.inputMode = 'decimal';
+    input.enterKeyHint = 'done';
+  }
   const list = document.createElement('select');
-  list.setAttribute('aria-label', `${name} list`);
+  list.setAttribute('aria-label', `${label}: choose from the list`);
   span.append(input, list);
   input.addEventListener('input', () => run(() => win.typeText(name, input.value)));
   list.addEventListener('change', () => {
@@ -90,6 +97,10 @@ function buildRadioGroup(fieldset) {
   const name = fieldset.dataset.radio;
   fieldset.dataset.control = name;
   fieldset.id = name;
+  const legend = document.createElement('legend');
+  legend.className = 'sr';
+  legend.textContent = fieldset.dataset.legend;
+  fieldset.append(legend);
   const panels = fieldset.dataset.captions.split(' ');
   panels.forEach((panelName, item) => {
     const panel = controls.captionPanels.find((p) => p.name === panelName);
@@ -99,13 +110,20 @@ function buildRadioGroup(fieldset) {
     radio.type = 'radio';
     radio.name = name;
     radio.value = String(item);
-    radio.setAttribute('aria-label', panel.caption);
-    radio.addEventListener('change', () => run(() => win.selectItem(name, item)));
+    radio.id = `${panel.name}_radio`;
+    radio.setAttribute('aria-labelledby', panel.name);
+    radio.addEventListener('change', () => {
+      if (name === 'RadioGroup_Skin') schemeChosen = true;
+      run(() => win.selectItem(name, item));
+    });
     const caption = document.createElement('span');
     caption.className = 'caption';
     caption.id = panel.name;
     caption.textContent = panel.caption;
-    caption.addEventListener('click', () => run(() => win.clickControl(panel.name)));
+    caption.addEventListener('click', () => {
+      if (name === 'RadioGroup_Skin') schemeChosen = true;
+      run(() => win.clickControl(panel.name));
+    });
     line.append(radio, caption);
     fieldset.append(line);
   });
@@ -118,25 +136,61 @@ function buildList() {
     const item = document.createElement('li');
     item.textContent = text;
     item.setAttribute('role', 'option');
+    item.id = `gearbox-${index}`;
     item.addEventListener('click', () => run(() => win.selectItem(list.id, index)));
     list.append(item);
   });
   list.addEventListener('keydown', (event) => {
-    const step = { ArrowDown: 1, ArrowUp: -1 }[event.key];
-    if (!step) return;
+    const at = state.ListBox_Select_Gearbox;
+    const last = controls.gearboxList.length - 1;
+    const page = Math.max(1, Math.floor(list.clientHeight / (list.firstElementChild?.offsetHeight || 20)) - 1);
+    const moves = { ArrowDown: at < 0 ? 0 : at + 1, ArrowUp: at < 0 ? 0 : at - 1, Home: 0, End: last,
+                    PageDown: Math.max(at, 0) + page, PageUp: Math.max(at, 0) - page };
+    if (!(event.key in moves)) return;
     event.preventDefault();
-    const next = Math.min(Math.max(state.ListBox_Select_Gearbox + step, 0), controls.gearboxList.length - 1);
+    const next = Math.min(Math.max(moves[event.key], 0), last);
     if (next !== state.ListBox_Select_Gearbox) run(() => win.selectItem(list.id, next));
   });
 }
 
+// A tab list built from pages.js: the arrows, Home and End move between the
+// tabs and show the page at once; only the shown tab is a Tab stop.
 function buildTabs(nav) {
-  const pages = nav.dataset.pages;
-  nav.dataset.control = pages;
-  for (const button of nav.querySelectorAll('button')) {
+  const control = nav.dataset.pages;
+  nav.dataset.control = control;
+  const buttons = pagesOf(control).map((page) => {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.id = `tab-${page.key}`;
+    button.dataset.tab = page.tab;
     button.setAttribute('role', 'tab');
-    button.addEventListener('click', () => run(() => win.showPage(pages, button.dataset.tab)));
-  }
+    button.setAttribute('aria-controls', page.tab);
+    if (page.short) {
+      const long = document.createElement('span');
+      long.className = 'long';
+      long.textContent = page.label;
+      const short = document.createElement('span');
+      short.className = 'short';
+      short.textContent = page.short;
+      button.append(long, short);
+    } else {
+      button.textContent = page.label;
+    }
+    $(page.tab).setAttribute('aria-labelledby', button.id);
+    button.addEventListener('click', () => run(() => win.showPage(control, page.tab)));
+    return button;
+  });
+  nav.replaceChildren(...buttons);
+  nav.addEventListener('keydown', (event) => {
+    const at = buttons.indexOf(document.activeElement);
+    if (at < 0) return;
+    const to = { ArrowRight: at + 1, ArrowLeft: at - 1, Home: 0, End: buttons.length - 1 }[event.key];
+    if (to === undefined) return;
+    event.preventDefault();
+    const button = buttons[(to + buttons.length) % buttons.length];
+    button.focus();
+    run(() => win.showPage(control, button.dataset.tab));
+  });
 }
 
 function bind() {
@@ -151,13 +205,34 @@ function bind() {
     control.addEventListener('click', () => run(() => win.clickControl(id)));
   }
   $('Panel_Grid').addEventListener('click', () => run(() => win.clickControl('Panel_Grid')));
-  for (const input of document.querySelectorAll('input[readonly]')) input.dataset.control = input.id;
+  for (const group of document.querySelectorAll('[data-figures]')) {
+    const names = group.dataset.figures.split('|');
+    [...group.querySelectorAll('input[readonly]')].forEach((input, i) => {
+      const tyre = ['tyre A', 'tyre B', 'difference'][Math.floor(i / names.length)];
+      input.setAttribute('aria-label', `${names[i % names.length]}, ${tyre}`);
+    });
+  }
+  for (const input of document.querySelectorAll('input[readonly]')) {
+    input.dataset.control = input.id;
+    input.tabIndex = -1;
+  }
   grid = new GridView($('G'), () => refreshChart());
   $('G').dataset.control = 'G';
   document.addEventListener('focusin', followFocus);
   $('message_close').addEventListener('click', hideMessage);
   $('Button_Chart_Save').addEventListener('click', saveChart);
   $('Button_Chart_Copy').addEventListener('click', copyChart);
+  // The chart is drawn for its box: again when the box changes (a turned
+  // phone, a resized window), once per frame at most.
+  let chartWidth = 0;
+  let chartHeight = 0;
+  new ResizeObserver(([entry]) => {
+    const { width, height } = entry.contentRect;
+    if (!width || (Math.round(width) === chartWidth && Math.round(height) === chartHeight)) return;
+    chartWidth = Math.round(width);
+    chartHeight = Math.round(height);
+    requestAnimationFrame(() => state && refreshChart());
+  }).observe($('Chart_Gear'));
   $('reopen').addEventListener('click', () => location.reload());
   window.addEventListener('languagechange', () => {
     const separator = localeSeparator();
@@ -175,13 +250,33 @@ function refreshCombo(name, combo) {
   if (input.value !== text) input.value = text;
   const items = typeof combo === 'string' ? null : combo.items;
   const key = items ? items.join('\n') : 'fixed';
-  if (list.dataset.items !== key) {
-    const shown = items ?? JSON.parse(win.comboItems(name));
-    list.replaceChildren(...shown.map((item) => new Option(item, item)));
-    list.dataset.items = key;
+  if (listKeys.get(name) !== key) {
+    listKeys.set(name, key);
+    const fill = () => list.replaceChildren(...(items ?? JSON.parse(win.comboItems(name))).map((item) => new Option(item, item)));
+    // The fixed lists of the number boxes wait until the page is idle, at the
+    // latest until their list is first reached.
+    if (items) fill();
+    else later(fill, list);
   }
-  list.selectedIndex = -1;
+  if (list.selectedIndex !== -1) list.selectedIndex = -1;
 }
+
+const listKeys = new Map(); // the items each combo box's list shows
+
+// Runs `work` once: when the browser is idle, or before `element` is used.
+function later(work, element) {
+  let done = false;
+  const once = () => {
+    if (done) return;
+    done = true;
+    work();
+  };
+  (window.requestIdleCallback ?? ((f) => setTimeout(f, 200)))(once, { timeout: 2000 });
+  for (const type of ['pointerdown', 'focus', 'keydown']) element.addEventListener(type, once, { once: true });
+}
+
+// Lets the browser paint and answer input between the steps of the start.
+const pause = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 function setText(id, text) {
   const element = $(id);
@@ -193,9 +288,11 @@ function setText(id, text) {
 }
 
 function showPage(nav, shown) {
-  for (const button of $(nav).querySelectorAll('button')) {
+  for (const button of $(nav).querySelectorAll('[role="tab"]')) {
     const selected = button.dataset.tab === shown;
+    if (button.getAttribute('aria-selected') === String(selected)) continue;
     button.setAttribute('aria-selected', String(selected));
+    button.tabIndex = selected ? 0 : -1;
     $(button.dataset.tab).hidden = !selected;
   }
 }
@@ -213,9 +310,7 @@ function refresh() {
   setText('Label_Gearbox_Model', state.Label_Gearbox_Model);
   setText('Label_Lubricant_Capacity', state.Label_Lubricant_Capacity);
   for (const input of document.querySelectorAll('input[readonly]')) setText(input.id, state[input.id]);
-  const items = $('ListBox_Select_Gearbox').children;
-  for (let i = 0; i < items.length; ++i)
-    items[i].setAttribute('aria-selected', String(i === state.ListBox_Select_Gearbox));
+  refreshList();
   const picture = $('picture');
   picture.hidden = !state.Image;
   if (state.Image && picture.dataset.name !== state.Image) {
@@ -228,14 +323,62 @@ function refresh() {
   refreshColors();
   grid.refresh(state, columnWidths);
   if (state.PageControl2 === 'TabSheet_Gear_Chart') refreshChart();
-  refreshFocus();
+  refreshSummaries();
+  if (started) refreshFocus();
+  writeAddress(state);
 }
 
+let listShown = -2;
+
+// Only the items whose selection changed are touched; the selected one is
+// scrolled into view and is the list's active item.
+function refreshList() {
+  const list = $('ListBox_Select_Gearbox');
+  const at = state.ListBox_Select_Gearbox;
+  if (at === listShown) return;
+  const items = list.children;
+  if (items[listShown]) items[listShown].setAttribute('aria-selected', 'false');
+  if (listShown === -2) for (const item of items) item.setAttribute('aria-selected', 'false');
+  listShown = at;
+  if (items[at]) {
+    items[at].setAttribute('aria-selected', 'true');
+    list.setAttribute('aria-activedescendant', items[at].id);
+    if (!list.hidden && list.offsetParent !== null) items[at].scrollIntoView({ block: 'nearest' });
+  } else {
+    list.removeAttribute('aria-activedescendant');
+  }
+}
+
+// The folded settings and sort tell what they hold in one line.
+function refreshSummaries() {
+  const caption = (group) => {
+    const panel = controls.captionPanels.find((p) => p.group === group && p.item === state[group]);
+    return panel ? panel.caption : '';
+  };
+  const tyre = (w, p, r) => `${state[w]}/${state[p]} R${state[r]}`;
+  setText('settings_summary', `A ${tyre('Width', 'Profile', 'Wheel')} \u00b7 B ${tyre('Width_2', 'Profile_2', 'Wheel_2')}` +
+          ` \u00b7 ${state.rpm} rpm \u00b7 ${caption('RadioGroup_cm_in_mm')} \u00b7 ${caption('RadioGroup_km_h_m_s')}`);
+  setText('sort_summary', `${caption('RadioGroup_Sort')}, ${caption('RadioGroup_AD').toLowerCase()}`);
+}
+
+let shownColors = '';
+
+// The scheme's colours, set only when they change: a new value on the root
+// restyles the whole page.
 function refreshColors() {
+  const colors = state.Colors;
+  const key = `${colors.skin} ${colors.grid_skin} ${colors.skin_text}`;
+  if (key === shownColors) return;
+  shownColors = key;
   const style = document.documentElement.style;
-  style.setProperty('--skin', state.Colors.skin);
-  style.setProperty('--grid-skin', state.Colors.grid_skin);
-  style.setProperty('--skin-text', state.Colors.skin_text);
+  // The Dark Gray scheme's white text on its grey reads poorly (2.6:1); the
+  // page darkens the grey so that the text keeps 4.5:1.
+  const skin = colors.skin.toUpperCase() === '#A0A0A4' && colors.skin_text.toUpperCase() === '#FFFFFF'
+    ? '#5C5C60' : colors.skin;
+  style.setProperty('--skin', skin);
+  style.setProperty('--grid-skin', colors.grid_skin);
+  style.setProperty('--skin-text', colors.skin_text);
+  document.querySelector('meta[name="theme-color"]').content = skin;
 }
 
 // The keyboard focus follows the core's focus, as the window's does; a combo
@@ -248,6 +391,7 @@ function refreshFocus() {
   if (control.dataset.combo) target = control.children[1];
   else if (control.dataset.radio) target = control.querySelector('input:checked');
   else if (control.dataset.pages) target = control.querySelector('[aria-selected="true"]');
+  else if (control.id === 'G') target = control.querySelector('table');
   if (target && target.offsetParent !== null) target.focus({ preventScroll: true });
 }
 
@@ -297,22 +441,140 @@ async function copyChart() {
   }
 }
 
+// --- The view in the address, and what the browser remembers -----------------------
+
+// Picks the item when the list holds it, else types the text.
+function setCombo(name, text) {
+  const combo = JSON.parse(win.dump())[name];
+  const items = typeof combo === 'string' ? JSON.parse(win.comboItems(name)) : combo.items;
+  return items.includes(text) ? win.pickItem(name, text) : win.typeText(name, text);
+}
+
+const setRadio = (group) => (value) => {
+  const item = Number(value);
+  if (Number.isInteger(item) && item >= 0 && item < controls.radioItems[group]) win.selectItem(group, item);
+};
+
+const setCheck = (box) => (value) => {
+  if (JSON.parse(win.dump())[box] !== (value === '1')) win.clickControl(box);
+};
+
+// The order is the order of applying: the entry decides the default tyres,
+// which typed tyres then replace.
+function addressFields() {
+  const text = (name) => (s) => (typeof s[name] === 'string' ? s[name] : s[name].text);
+  addressField('cat', { read: text('ComboBox_Vehicle_Gearbox'), apply: (v) => setCombo('ComboBox_Vehicle_Gearbox', v) });
+  addressField('entry', { read: text('ComboBox_Models'), apply: (v) => setCombo('ComboBox_Models', v) });
+  addressField('dt', { read: (s) => (s.CheckBox_Default_Tire_Size ? '1' : '0'), apply: setCheck('CheckBox_Default_Tire_Size') });
+  for (const [key, name] of [['aw', 'Width'], ['ap', 'Profile'], ['ar', 'Wheel'],
+                             ['bw', 'Width_2'], ['bp', 'Profile_2'], ['br', 'Wheel_2'], ['rpm', 'rpm']])
+    addressField(key, { read: text(name), apply: (v) => win.typeText(name, v) });
+  for (const [key, group] of [['len', 'RadioGroup_cm_in_mm'], ['speed', 'RadioGroup_km_h_m_s'],
+                              ['ratio', 'RadioGroup_GearRatio_GearRatioNumber'], ['sort', 'RadioGroup_Sort'],
+                              ['order', 'RadioGroup_AD']])
+    addressField(key, { read: (s) => String(s[group]), apply: setRadio(group) });
+  addressField('lines', { read: (s) => (s.CheckBox_Grid ? '1' : '0'), apply: setCheck('CheckBox_Grid') });
+  // The page shown: a change is a step that Back returns from.
+  addressField('page', {
+    push: true,
+    read: (s) => (s.PageControl1 === 'TabSheet_Gearboxes' ? pageByTab(s.PageControl2) : pageByTab(s.PageControl1))?.key,
+    apply: (key) => {
+      const page = pageByKey(key);
+      if (!page) return;
+      if (page.control === 'PageControl2') win.showPage('PageControl1', 'TabSheet_Gearboxes');
+      win.showPage(page.control, page.tab);
+    },
+  });
+}
+
+// Units and the colour scheme are remembered in the browser; a link's own
+// units win. The scheme follows the system's dark mode until one is chosen.
+const PREFS = 'drivolan.prefs';
+const REMEMBERED = { len: 'RadioGroup_cm_in_mm', speed: 'RadioGroup_km_h_m_s', ratio: 'RadioGroup_GearRatio_GearRatioNumber' };
+const DARK_GRAY = 2;
+let schemeChosen = false;
+let remembered = null;
+let started = false;
+
+function loadPrefs() {
+  try {
+    return JSON.parse(localStorage.getItem(PREFS)) ?? {};
+  } catch {
+    return {};
+  }
+}
+
+function applyPrefs(dark) {
+  const prefs = loadPrefs();
+  for (const [key, group] of Object.entries(REMEMBERED))
+    if (key in prefs && !addressHas(key)) setRadio(group)(prefs[key]);
+  if ('skin' in prefs) {
+    schemeChosen = true;
+    setRadio('RadioGroup_Skin')(prefs.skin);
+  } else if (dark.matches) {
+    setRadio('RadioGroup_Skin')(DARK_GRAY);
+  }
+}
+
+function remember() {
+  if (!started) return;
+  const prefs = {};
+  for (const [key, group] of Object.entries(REMEMBERED)) prefs[key] = state[group];
+  if (schemeChosen) prefs.skin = state.RadioGroup_Skin;
+  const text = JSON.stringify(prefs);
+  if (text === remembered) return;
+  remembered = text;
+  try {
+    localStorage.setItem(PREFS, text);
+  } catch {
+    // Storage refused (private mode, full): the page works on without it.
+  }
+}
+
 // --- Start ---------------------------------------------------------------------------------
 
+function failed(error) {
+  $('loading').hidden = true;
+  $('Form_Main').hidden = true;
+  $('failed_text').textContent = `The calculator module did not load: ${error && error.message ? error.message : error}.`;
+  $('failed').hidden = false;
+  console.error(error);
+}
+
 async function start() {
+  $('retry').addEventListener('click', () => location.reload());
+  // Loaded here, not imported above, so that a module that fails to load
+  // shows its message instead of leaving the loading state for ever.
+  const { default: createCore } = await import('./drivolan.js');
   core = await createCore();
+  await pause();
   controls = JSON.parse(core.controls());
   win = new core.Window(localeSeparator());
   columnWidths = JSON.parse(win.columnWidths());
   bind();
-  $('Form_Main').hidden = false;
+  await pause();
+  const wide = matchMedia('(min-width: 701px)').matches;
+  $('settings').open = wide;
+  $('sorting').open = wide;
   const start = win.startUp();
+  const dark = matchMedia('(prefers-color-scheme: dark)');
+  applyPrefs(dark);
+  addressFields();
+  applyAddress(() => JSON.parse(win.dump()));
+  await pause();
   refresh();
+  $('loading').hidden = true;
+  $('Form_Main').hidden = false;
+  started = true;
   if (start.kind === 'number') showMessage(start.message);
+  dark.addEventListener('change', () => {
+    if (!schemeChosen) run(() => win.selectItem('RadioGroup_Skin', dark.matches ? DARK_GRAY : 0));
+  });
+  addEventListener('popstate', () => run(() => applyAddress(() => JSON.parse(win.dump()))));
   performance.mark('ready');
   document.body.dataset.ready = 'true';
   if ('serviceWorker' in navigator && location.protocol.startsWith('http'))
     navigator.serviceWorker.register('service-worker.js').catch(() => {});
 }
 
-start();
+start().catch(failed);

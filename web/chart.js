@@ -2,7 +2,9 @@
 // draws its picture: engine speed up, road speed across, a line per gear for
 // tyre A (solid) and tyre B (dashed), a colour per row, the drops at each
 // upshift, and the table of spread, cruising engine speeds and upshifts.
-// Pointing at or tapping the chart shows the road speed and rpm there.
+// Pointing at or tapping the chart shows the road speed and rpm there; a
+// swipe scrolls the page. The drawing takes its box's width and height; a
+// table wider than a narrow box scales the whole drawing down to fit.
 
 const NS = 'http://www.w3.org/2000/svg';
 const COLORS = ['#1f77b4', '#d62728', '#2ca02c', '#ff7f0e', '#9467bd', '#8c564b', '#e377c2', '#17becf'];
@@ -23,6 +25,15 @@ function element(name, attributes, parent) {
   for (const [key, value] of Object.entries(attributes)) e.setAttribute(key, String(value));
   if (parent) parent.append(e);
   return e;
+}
+
+let measurer = null;
+
+// The width of a text as the chart draws it.
+function measure(content, size = 11, bold = false) {
+  if (!measurer) measurer = document.createElement('canvas').getContext('2d');
+  measurer.font = `${bold ? 'bold ' : ''}${size}px ${FONT}`;
+  return measurer.measureText(content).width;
 }
 
 function text(parent, x, y, content, attributes = {}) {
@@ -66,23 +77,38 @@ function haloText(parent, x, y, content, attributes) {
   });
 }
 
-function drawTable(svg, left, top, width, chart) {
+// The table's columns, each as wide as its widest text.
+function tableLayout(chart) {
   const rows = chart.rows;
   const headers = ['Index', 'Spread'];
-  const widths = [84, 52];
-  for (const cruise of rows[0].cruise) {
-    headers.push(cruise.speed);
-    widths.push(88);
-  }
+  for (const cruise of rows[0].cruise) headers.push(cruise.speed);
   const shifts = Math.max(...rows.map((row) => row.upshifts.length));
-  for (let k = 1; k <= shifts; ++k) {
-    headers.push(`${k} \u2192 ${k + 1}`);
-    widths.push(56);
-  }
+  for (let k = 1; k <= shifts; ++k) headers.push(`${k} \u2192 ${k + 1}`);
+  const lines = rows.map((row) => {
+    const cells = [row.index.trim(), row.spreadText];
+    for (const cruise of row.cruise)
+      cells.push(cruise.rpmA === cruise.rpmB ? String(cruise.rpmA) : `${cruise.rpmA} / ${cruise.rpmB}`);
+    for (const shift of row.upshifts) cells.push(String(shift.rpm));
+    return cells;
+  });
+  const widths = headers.map((header, c) =>
+    Math.ceil(Math.max(measure(header, 11, true), ...lines.map((cells) => measure(cells[c] ?? ''))) + (c === 0 ? 30 : 14)));
+  return { headers, lines, widths, width: widths.reduce((a, b) => a + b, 0) };
+}
+
+function tableTitles(chart) {
   const rpm = chart.rpmText === '' ? '0' : chart.rpmText;
-  text(svg, left, top + 13, 'Top-gear engine speed at cruising speed (rpm, tyre A / tyre B)   \u2022   ' +
-       `engine speed after each upshift from ${rpm} rpm`, { fill: AXIS_TEXT });
-  let y = top + 22;
+  return ['Top-gear engine speed at cruising speed (rpm, tyre A / tyre B)',
+          `engine speed after each upshift from ${rpm} rpm`];
+}
+
+function drawTable(svg, left, top, width, chart, layout, titleLines) {
+  const rows = chart.rows;
+  const { headers, lines, widths } = layout;
+  const titles = tableTitles(chart);
+  if (titleLines === 1) text(svg, left, top + 13, titles.join('   \u2022   '), { fill: AXIS_TEXT });
+  else titles.forEach((title, k) => text(svg, left, top + 13 + 14 * k, title, { fill: AXIS_TEXT }));
+  let y = top + 22 + 14 * (titleLines - 1);
   element('rect', { x: left, y, width, height: TABLE_LINE, fill: '#eef2f7' }, svg);
   const cellText = (x, c, content, attributes) => {
     const right = c !== 0;
@@ -99,10 +125,7 @@ function drawTable(svg, left, top, width, chart) {
     if (i % 2 === 1) element('rect', { x: left, y, width, height: TABLE_LINE, fill: '#f7f7f7' }, svg);
     const color = COLORS[i % COLORS.length];
     line(svg, left + 4, y + TABLE_LINE / 2, left + 18, y + TABLE_LINE / 2, color, 2.5);
-    const cells = [row.index.trim(), row.spreadText];
-    for (const cruise of row.cruise)
-      cells.push(cruise.rpmA === cruise.rpmB ? String(cruise.rpmA) : `${cruise.rpmA} / ${cruise.rpmB}`);
-    for (const shift of row.upshifts) cells.push(String(shift.rpm));
+    const cells = lines[i];
     x = left;
     cells.forEach((content, c) => {
       if (c === 0) text(svg, x + 22, y + 13, content, { fill: color });
@@ -115,22 +138,49 @@ function drawTable(svg, left, top, width, chart) {
 
 // Draws the chart into `container`; `answer` is the core's {chart} or {error}.
 export function drawChart(container, answer, readout) {
-  const width = Math.max(container.clientWidth, 500);
-  const height = Math.max(container.clientHeight, 420);
+  const boxWidth = Math.max(container.clientWidth, 280);
+  const boxHeight = Math.max(container.clientHeight, 320);
+  const chart = answer.chart;
+  const charted = chart && chart.rows.length > 0;
+  const layout = charted ? tableLayout(chart) : null;
+  // Wider than the box only when the table needs it; then scaled down whole.
+  const width = Math.ceil(Math.max(boxWidth, layout ? layout.width + 20 : 0));
+  const height = Math.round(boxHeight * (width / boxWidth));
   const svg = element('svg', { xmlns: NS, width, height, viewBox: `0 0 ${width} ${height}`,
                                'font-family': FONT, role: 'img', 'aria-label': 'Gear chart' });
   element('rect', { x: 0, y: 0, width, height, fill: 'white' }, svg);
-  const chart = answer.chart;
-  if (!chart || chart.rows.length === 0) {
+  if (!charted) {
     const message = answer.error ? `No chart: ${answer.error}` : 'The table has no rows to chart.';
     text(svg, width / 2, height / 2, message, { 'font-size': 13, fill: AXIS_TEXT, 'text-anchor': 'middle' });
     container.replaceChildren(svg);
     return;
   }
 
-  const tableHeight = 22 + TABLE_LINE * (chart.rows.length + 1) + 6;
+  const titleLines = measure(tableTitles(chart).join('   \u2022   ')) > width - 20 ? 2 : 1;
+  const tableHeight = 22 + 14 * (titleLines - 1) + TABLE_LINE * (chart.rows.length + 1) + 6;
   const tableTop = height - 1 - tableHeight;
-  const area = { left: 58, top: 34, width: width - 58 - 20, height: tableTop - 34 - 44 };
+
+  // The legend after the title, on as many lines as the width needs.
+  const legendItems = [];
+  chart.rows.forEach((row, i) =>
+    legendItems.push([COLORS[i % COLORS.length], 2.5, 'solid', row.index.trim(), COLORS[i % COLORS.length]]));
+  legendItems.push(['black', 1.5, 'solid', `tyre A ${chart.tyreA}`, AXIS_TEXT]);
+  legendItems.push(['black', 1.5, 'dash', `tyre B ${chart.tyreB}`, AXIS_TEXT]);
+  const titleText = 'Engine speed against road speed';
+  let lx = 10 + measure(titleText, 12, true) + 24;
+  let ly = 14;
+  const placed = legendItems.map((item) => {
+    const itemWidth = 27 + measure(item[3]) + 16;
+    if (lx + itemWidth - 16 > width - 10 && lx > 10) {
+      lx = 10;
+      ly += 17;
+    }
+    const at = { x: lx, y: ly };
+    lx += itemWidth;
+    return at;
+  });
+  const top = ly + 20;
+  const area = { left: 58, top, width: width - 58 - 20, height: tableTop - top - 44 };
   area.right = area.left + area.width;
   area.bottom = area.top + area.height;
 
@@ -149,13 +199,13 @@ export function drawChart(container, answer, readout) {
   const py = (rpm) => area.bottom - (rpm / chart.topRpm) * area.height;
 
   // Title and legend.
-  const title = text(svg, 10, 18, 'Engine speed against road speed', { 'font-size': 12, 'font-weight': 'bold' });
+  text(svg, 10, 18, titleText, { 'font-size': 12, 'font-weight': 'bold' });
   const legend = element('g', {}, svg);
-  const legendItems = [];
-  chart.rows.forEach((row, i) =>
-    legendItems.push([COLORS[i % COLORS.length], 2.5, 'solid', row.index.trim(), COLORS[i % COLORS.length]]));
-  legendItems.push(['black', 1.5, 'solid', `tyre A ${chart.tyreA}`, AXIS_TEXT]);
-  legendItems.push(['black', 1.5, 'dash', `tyre B ${chart.tyreB}`, AXIS_TEXT]);
+  legendItems.forEach(([color, strokeWidth, style, content, textColor], k) => {
+    const { x, y } = placed[k];
+    line(legend, x, y, x + 22, y, color, strokeWidth, style);
+    text(legend, x + 27, y + 4, content, { fill: textColor });
+  });
 
   // Grid and axes.
   for (let rpm = 0; rpm <= chart.topRpm; rpm += 1000) {
@@ -214,7 +264,7 @@ export function drawChart(container, answer, readout) {
       }
     });
 
-  drawTable(svg, 10, tableTop, width - 20, chart);
+  drawTable(svg, 10, tableTop, width - 20, chart, layout, titleLines);
 
   // The pointer's figures: a cross and a box with the road speed and rpm.
   const cross = element('g', { visibility: 'hidden', 'pointer-events': 'none' }, svg);
@@ -248,11 +298,4 @@ export function drawChart(container, answer, readout) {
   svg.addEventListener('pointerleave', () => cross.setAttribute('visibility', 'hidden'));
 
   container.replaceChildren(svg);
-  // The legend goes after the title once the title's width is known.
-  let x = 10 + title.getComputedTextLength() + 24;
-  for (const [color, strokeWidth, style, content, textColor] of legendItems) {
-    line(legend, x, 14, x + 22, 14, color, strokeWidth, style);
-    const t = text(legend, x + 27, 18, content, { fill: textColor });
-    x += 27 + t.getComputedTextLength() + 16;
-  }
 }

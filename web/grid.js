@@ -1,23 +1,62 @@
 // The grid of "Gear Ratios and Speed": the core's result grid as a table whose
 // two fixed rows and fixed column stay in view while it scrolls either way.
-// Rows can be selected for the chart: a click selects a row, Ctrl or Shift
-// with a click adds rows, and a tap on the fixed column adds or removes one.
+//
+// Only the rows in view (and a few beyond) are in the document: a keystroke
+// with the longest table shown lays out some thirty rows, not two hundred.
+// Spacers above and below keep the scroll height; for printing every row is
+// laid out, so that the printout holds the whole table, paged.
+//
+// Rows are selected for the chart by their index (the second column), not by
+// their place, so that a re-sort keeps the same gearboxes: a click selects a
+// row, Ctrl or Shift with a click adds rows, a tap on the fixed column adds or
+// removes one. By keyboard: the arrows, Page Up/Down, Home and End move the
+// current row and select it (Shift extends the selection, Ctrl moves without
+// selecting), Space adds or removes the current row.
+const OVERSCAN = 5;
 
 export class GridView {
   constructor(container, onSelect) {
     this.container = container;
     this.onSelect = onSelect;
     this.table = container.querySelector('table');
+    const [top, rows, bottom] = this.table.tBodies;
+    this.body = rows;
+    this.spacers = [top.rows[0].cells[0], bottom.rows[0].cells[0]];
     this.columns = 0;
-    this.cells = []; // cells[row][column]
-    this.selected = new Set();
-    this.current = 2;
-    this.anchor = 2;
+    this.cells = null; // the core's cells of the last refresh
+    this.pool = []; // the table rows in the document, reused
+    this.selected = new Set(); // the selected rows' keys
+    this.current = null; // the current row's key
+    this.currentPlace = 2;
+    this.anchor = null;
     this.rowCount = 0;
+    this.rowHeight = 16;
+    this.printing = false;
+    this.first = -1;
+    this.last = -1;
+    this.pending = false;
+    // Read when they change, so that a refresh never waits for a layout.
+    this.scrollTop = 0;
+    // Until the grid is shown, half a screen: the first refresh lays out few
+    // rows, and the rest come in a frame of their own once its size is known.
+    this.viewHeight = Math.max(200, innerHeight / 2);
+    this.headHeight = 32;
+    container.addEventListener('scroll', () => {
+      this.scrollTop = container.scrollTop;
+      this.schedule();
+    }, { passive: true });
+    new ResizeObserver(() => this.measure()).observe(container);
+    const print = matchMedia('print');
+    const printing = (on) => {
+      this.printing = on;
+      this.render();
+    };
+    print.addEventListener('change', (event) => printing(event.matches));
+    addEventListener('beforeprint', () => printing(true));
+    addEventListener('afterprint', () => printing(print.matches));
+    this.table.addEventListener('keydown', (event) => this.keydown(event));
   }
 
-  // The column widths and the two fixed rows; data rows are made as the
-  // tables grow, so that a short table costs only its own rows.
   build(widths) {
     this.widths = widths;
     this.columns = widths.length;
@@ -29,80 +68,211 @@ export class GridView {
       colgroup.append(col);
     });
     this.table.prepend(colgroup);
-    this.addRows(2);
-    this.table.tBodies[0].addEventListener('click', (event) => this.click(event));
+    for (const cell of this.spacers) cell.colSpan = this.columns;
+    for (let row = 0; row < 2; ++row) {
+      const tr = this.newRow('th');
+      tr.setAttribute('aria-rowindex', String(row + 1));
+      this.table.tHead.append(tr);
+    }
+    this.body.addEventListener('click', (event) => this.click(event));
+    this.measure();
   }
 
-  addRows(count) {
-    const head = this.table.tHead;
-    const body = this.table.tBodies[0];
-    const rows = document.createDocumentFragment();
-    for (let row = this.cells.length; row < count; ++row) {
-      const tr = document.createElement('tr');
-      tr.dataset.row = String(row);
-      const line = [];
-      for (let column = 0; column < this.columns; ++column) {
-        const cell = document.createElement(row < 2 || column === 0 ? 'th' : 'td');
-        if (this.widths[column] === 0) cell.hidden = true;
-        line.push(cell);
-        tr.append(cell);
-      }
-      this.cells.push(line);
-      (row < 2 ? head : rows).append(tr);
+  newRow(kind) {
+    const tr = document.createElement('tr');
+    for (let column = 0; column < this.columns; ++column) {
+      const cell = document.createElement(kind === 'th' || column === 0 ? 'th' : 'td');
+      if (kind === 'th') cell.scope = 'col';
+      else if (column === 0) cell.scope = 'row';
+      if (this.widths[column] === 0) cell.hidden = true;
+      tr.append(cell);
     }
-    body.append(rows);
+    return tr;
+  }
+
+  // The row height (it grows on a phone) and the rows that fit.
+  measure() {
+    const height = parseFloat(getComputedStyle(this.container).getPropertyValue('--row'));
+    if (height > 0) this.rowHeight = height;
+    this.viewHeight = this.container.clientHeight || this.viewHeight;
+    this.headHeight = this.table.tHead.offsetHeight || this.headHeight;
+    this.scrollTop = this.container.scrollTop;
+    this.schedule();
+  }
+
+  schedule() {
+    if (this.pending) return;
+    this.pending = true;
+    requestAnimationFrame(() => {
+      this.pending = false;
+      this.render();
+    });
+  }
+
+  rowKey(row) {
+    const text = this.cells[row][1];
+    return text.trim() ? text : `#${row}`;
+  }
+
+  placeOf(key) {
+    for (let row = 2; row < this.rowCount; ++row) if (this.rowKey(row) === key) return row;
+    return -1;
   }
 
   click(event) {
     const cell = event.target.closest('td, th');
-    if (!cell) return;
+    if (!cell || !cell.parentElement.dataset.row) return;
     const row = Number(cell.parentElement.dataset.row);
+    const key = this.rowKey(row);
     if (cell.tagName === 'TH' || event.ctrlKey || event.metaKey) {
-      if (this.selected.has(row)) this.selected.delete(row);
-      else this.selected.add(row);
+      if (this.selected.has(key)) this.selected.delete(key);
+      else this.selected.add(key);
     } else if (event.shiftKey) {
-      this.selected.clear();
-      for (let r = Math.min(this.anchor, row); r <= Math.max(this.anchor, row); ++r) this.selected.add(r);
+      this.selectRange(this.anchor === null ? row : this.placeOf(this.anchor), row);
     } else {
-      this.selected = new Set([row]);
-      this.anchor = row;
+      this.selected = new Set([key]);
+      this.anchor = key;
     }
-    this.current = row;
-    this.paintSelection();
+    this.setCurrent(row);
     this.onSelect();
   }
 
-  paintSelection() {
-    for (const tr of this.table.tBodies[0].rows) {
-      const row = Number(tr.dataset.row);
-      tr.classList.toggle('selected', this.selected.has(row));
-      tr.classList.toggle('current', row === this.current);
+  selectRange(from, to) {
+    if (from < 2) from = to;
+    this.selected.clear();
+    for (let r = Math.min(from, to); r <= Math.max(from, to); ++r) this.selected.add(this.rowKey(r));
+  }
+
+  keydown(event) {
+    if (this.rowCount <= 2) return;
+    const page = Math.max(1, Math.floor(this.viewHeight / this.rowHeight) - 3);
+    const at = Math.max(this.currentRow(), 2);
+    // Ctrl with an arrow moves the current row alone, for Space to add it.
+    const only = event.ctrlKey || event.metaKey;
+    const moves = { ArrowDown: at + 1, ArrowUp: at - 1, PageDown: at + page, PageUp: at - page,
+                    Home: 2, End: this.rowCount - 1 };
+    if (event.key in moves) {
+      event.preventDefault();
+      const row = Math.min(Math.max(moves[event.key], 2), this.rowCount - 1);
+      if (only) {
+        this.setCurrent(row);
+        return;
+      }
+      if (event.shiftKey) {
+        if (this.anchor === null) this.anchor = this.rowKey(at);
+        this.selectRange(this.placeOf(this.anchor), row);
+      } else {
+        this.selected = new Set([this.rowKey(row)]);
+        this.anchor = this.rowKey(row);
+      }
+      this.setCurrent(row);
+      this.onSelect();
+    } else if (event.key === ' ' || event.key === 'Spacebar') {
+      event.preventDefault();
+      const key = this.rowKey(at);
+      if (this.selected.has(key)) this.selected.delete(key);
+      else this.selected.add(key);
+      this.anchor = key;
+      this.setCurrent(at);
+      this.onSelect();
     }
   }
 
+  setCurrent(row) {
+    this.current = this.rowKey(row);
+    this.currentPlace = row;
+    this.reveal(row);
+    this.render();
+  }
+
+  // Scrolls the row into view below the two fixed rows.
+  reveal(row) {
+    const top = this.headHeight + (row - 2) * this.rowHeight;
+    const view = this.container;
+    if (top - this.headHeight < this.scrollTop) view.scrollTop = top - this.headHeight;
+    else if (top + this.rowHeight > this.scrollTop + this.viewHeight)
+      view.scrollTop = top + this.rowHeight - this.viewHeight;
+    this.scrollTop = view.scrollTop;
+  }
+
   selectedRows() {
-    return [...this.selected].filter((row) => row >= 2 && row < this.rowCount);
+    const rows = [];
+    for (const key of this.selected) {
+      const row = this.placeOf(key);
+      if (row >= 2) rows.push(row);
+    }
+    return rows;
   }
 
   currentRow() {
-    return this.current;
+    const row = this.current === null ? -1 : this.placeOf(this.current);
+    return row >= 2 ? row : Math.min(this.currentPlace, Math.max(this.rowCount - 1, 2));
   }
 
   refresh(state, widths) {
     if (!this.columns) this.build(widths);
-    const cells = state.G.Cells;
-    this.rowCount = Math.min(state.G.RowCount, cells.length);
-    if (this.cells.length < this.rowCount) this.addRows(this.rowCount);
-    for (let row = 0; row < this.cells.length; ++row) {
-      const shown = row < this.rowCount;
-      const line = this.cells[row];
-      if (line[0].parentElement.hidden === shown) line[0].parentElement.hidden = !shown;
-      if (!shown) continue;
-      for (let column = 0; column < this.columns; ++column) {
-        const text = cells[row][column];
-        if (line[column].textContent !== text) line[column].textContent = text;
-      }
-    }
+    this.cells = state.G.Cells;
+    this.rowCount = Math.min(state.G.RowCount, this.cells.length);
+    this.table.setAttribute('aria-rowcount', String(this.rowCount));
+    for (let row = 0; row < 2; ++row) fill(this.table.tHead.rows[row], this.cells[row]);
+    this.first = -1;
+    this.render();
     this.container.classList.toggle('lines', state.GridLineWidth > 0);
+  }
+
+  // Lays out the data rows in view (every row when printing).
+  render() {
+    if (!this.cells) return;
+    const count = this.rowCount - 2;
+    let first = 0;
+    let last = count;
+    if (!this.printing) {
+      const offset = Math.max(0, this.scrollTop - this.headHeight);
+      const inView = Math.ceil(this.viewHeight / this.rowHeight);
+      first = Math.max(0, Math.floor(offset / this.rowHeight) - OVERSCAN);
+      last = Math.min(count, first + inView + 2 * OVERSCAN);
+    }
+    while (this.pool.length < last - first) this.pool.push(this.newRow('td'));
+    const rows = this.pool.slice(0, last - first);
+    const current = this.currentRow();
+    rows.forEach((tr, k) => {
+      const row = first + k + 2;
+      if (tr.dataset.row !== String(row)) {
+        tr.dataset.row = String(row);
+        tr.id = `G-row-${row}`;
+        tr.setAttribute('aria-rowindex', String(row + 1));
+      }
+      fill(tr, this.cells[row]);
+      const selected = this.selected.has(this.rowKey(row));
+      if (tr.classList.contains('selected') !== selected) tr.classList.toggle('selected', selected);
+      tr.setAttribute('aria-selected', String(selected));
+      tr.classList.toggle('current', row === current);
+    });
+    const body = this.body;
+    if (body.rows.length !== rows.length || rows.some((tr, k) => body.rows[k] !== tr)) body.replaceChildren(...rows);
+    this.spacers[0].style.height = `${first * this.rowHeight}px`;
+    this.spacers[1].style.height = `${(count - last) * this.rowHeight}px`;
+    this.spacers[0].parentElement.hidden = first === 0;
+    this.spacers[1].parentElement.hidden = last === count;
+    this.first = first;
+    this.last = last;
+    if (current >= 2 && current < this.rowCount) this.table.setAttribute('aria-activedescendant', `G-row-${current}`);
+    else this.table.removeAttribute('aria-activedescendant');
+  }
+}
+
+// Writes the texts that changed into a row's cells; what each cell shows is
+// kept beside it, so that nothing is read back from the document.
+function fill(tr, texts) {
+  const shown = tr.texts ?? (tr.texts = []);
+  const cells = tr.cells;
+  for (let column = 0; column < cells.length; ++column) {
+    const text = texts[column];
+    if (shown[column] === text) continue;
+    shown[column] = text;
+    const cell = cells[column];
+    if (cell.firstChild && cell.firstChild === cell.lastChild && cell.firstChild.nodeType === Node.TEXT_NODE)
+      cell.firstChild.data = text;
+    else cell.textContent = text;
   }
 }

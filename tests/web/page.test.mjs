@@ -1,7 +1,9 @@
 // The web page in headless Chromium, as a person uses it: start-up, picking a
 // category and an entry, typing a tyre and an engine speed, a number error in
 // the message bar, a sort caption, the identification page, the chart, a
-// phone-sized screen, working offline, the load time and the download size.
+// phone-sized screen, working offline, the load time and the download size;
+// keyboard-only use, a shared link, the cost of a keystroke, the chart on a
+// phone, installability and axe's accessibility checks.
 // What the page shows is compared with drivolan-cli's dump after the same
 // gestures. Screenshots go to build/web-shots/ to be looked at.
 //
@@ -9,6 +11,7 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { createServer } from 'node:http';
 import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
@@ -23,12 +26,18 @@ const shots = join(root, 'build/web-shots');
 mkdirSync(shots, { recursive: true });
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-                '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json' };
+                '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
+const axeSource = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
 // A plain static server on a free loopback port.
 function serve() {
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    if (server.refuse && path.endsWith(server.refuse)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
     const file = join(site, path.endsWith('/') ? `${path}index.html` : path);
     try {
       const body = readFileSync(file);
@@ -39,6 +48,7 @@ function serve() {
       response.end();
     }
   });
+  server.refuse = null; // a file to answer 404 for, as a broken deployment would
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -73,9 +83,13 @@ after(async () => {
   if (profile) rmSync(profile, { recursive: true, force: true });
 });
 
-// A fresh page at a desktop size; any modal dialog fails the test.
-async function open(viewport = { width: 1280, height: 800 }) {
-  const page = await browser.newPage();
+// A fresh page at a desktop size, in a browser context of its own (nothing
+// remembered from other tests) unless one is given; any modal dialog fails
+// the test.
+const DESKTOP = { width: 1280, height: 800 };
+const PHONE = { width: 375, height: 812, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+async function open(viewport = DESKTOP, { context = null, address = url } = {}) {
+  const page = await (context ?? (await browser.createBrowserContext())).newPage();
   await page.setViewport(viewport);
   page.on('dialog', (dialog) => {
     dialog.dismiss();
@@ -84,17 +98,38 @@ async function open(viewport = { width: 1280, height: 800 }) {
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.errors = errors;
-  await page.goto(url);
+  await page.goto(address);
   await page.waitForSelector('body[data-ready]');
+  const close = page.close.bind(page);
+  page.close = async () => {
+    await close();
+    if (!context) await page.browserContext().close();
+  };
   return page;
 }
 
+// Every row of the grid, as printing lays them out (on screen only the rows
+// in view are in the document).
+async function allRows(page) {
+  // Printing hides the controls, which takes the focus away from them.
+  const focused = await page.evaluateHandle(() => document.activeElement);
+  await page.emulateMediaType('print');
+  await page.waitForFunction(() => {
+    const table = document.querySelector('#G table');
+    return table.tBodies[1].rows.length === Number(table.getAttribute('aria-rowcount')) - 2;
+  });
+  const rows = await page.evaluate(() => [...document.querySelectorAll('#G tbody.rows tr')].map((tr) =>
+    [...tr.children].map((cell) => cell.textContent)));
+  await page.emulateMediaType(null);
+  await page.evaluate((e) => e.focus({ preventScroll: true }), focused);
+  return rows;
+}
+
 // What the page shows: the combo texts, labels, tyre figures, grid cells and pages.
-function shown(page) {
-  return page.evaluate(() => {
+async function shown(page) {
+  const rows = await allRows(page);
+  return page.evaluate((rows) => {
     const value = (id) => document.querySelector(`#${id} input, input#${id}`)?.value;
-    const rows = [...document.querySelectorAll('#G tbody tr:not([hidden])')].map((tr) =>
-      [...tr.children].map((cell) => cell.textContent));
     return {
       category: value('ComboBox_Vehicle_Gearbox'),
       entry: value('ComboBox_Models'),
@@ -108,8 +143,9 @@ function shown(page) {
       rows,
       message: document.getElementById('message').hidden ? null : document.getElementById('message_text').textContent,
       sort: document.querySelector('input[name="RadioGroup_Sort"]:checked')?.value,
+      page: new URLSearchParams(location.search).get('page'),
     };
-  });
+  }, rows);
 }
 
 // The page shows exactly what the native dump holds.
@@ -204,7 +240,7 @@ describe('the page', () => {
 
   test('the identification page shows the drawing of the family', async () => {
     const page = await open();
-    await page.click('[data-tab="TabSheet_Lubricants_Capacity"]');
+    await page.click('#tab-lubricants');
     await page.click('#ListBox_Select_Gearbox li:nth-child(17)');
     const picture = await page.$eval('#picture', (img) => ({ src: img.src, hidden: img.hidden, width: img.naturalWidth }));
     assert.match(picture.src, /images\/Image_UN5\.svg$/);
@@ -224,7 +260,7 @@ describe('the page', () => {
     await page.select('#ComboBox_Models select', 'PK4 - 6 Gears');
     await page.click('#G tbody tr[data-row="2"] td:nth-child(2)');
     await page.click('#G tbody tr[data-row="5"] th');
-    await page.click('[data-tab="TabSheet_Gear_Chart"]');
+    await page.click('#tab-chart');
     const chart = await page.$eval('#Chart_Gear svg', (svg) => ({
       lines: svg.querySelectorAll('polyline').length,
       text: svg.textContent,
@@ -263,7 +299,7 @@ describe('the page', () => {
       grid.scrollTop = 200;
       const box = grid.getBoundingClientRect();
       const corner = grid.querySelector('thead th').getBoundingClientRect();
-      const rowHead = grid.querySelector('tbody tr:nth-child(20) th').getBoundingClientRect();
+      const rowHead = grid.querySelector('tbody.rows tr:nth-child(20) th').getBoundingClientRect();
       return { scrolled: grid.scrollLeft, grid: box.left, corner: corner.left, cornerTop: corner.top,
                gridTop: box.top, rowHead: rowHead.left };
     });
@@ -275,7 +311,7 @@ describe('the page', () => {
   });
 
   test('works offline once loaded', async () => {
-    const page = await open();
+    const page = await open(DESKTOP, { context: browser.defaultBrowserContext() });
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.reload();
     await page.waitForSelector('body[data-ready]');
@@ -283,8 +319,295 @@ describe('the page', () => {
     await page.reload();
     await page.waitForSelector('body[data-ready]', { timeout: 5000 });
     await page.click('#Panel_mph');
+    await page.evaluate(() => localStorage.clear());
     assert.match(await page.$eval('#G thead tr:nth-child(2)', (tr) => tr.textContent), /Diff\./);
     await page.setOfflineMode(false);
     await page.close();
+  });
+  test('the chart fits its box on a phone, and again after turning it', async () => {
+    const page = await open(PHONE);
+    await page.select('#ComboBox_Vehicle_Gearbox select', 'RENAULT Gearbox Models');
+    await page.select('#ComboBox_Models select', 'PK4 - 6 Gears');
+    await page.click('#G tbody tr[data-row="3"] th');
+    await page.click('#G tbody tr[data-row="6"] th');
+    await page.click('#tab-chart');
+    const fits = () => page.evaluate(() => {
+      const box = document.getElementById('Chart_Gear').getBoundingClientRect();
+      const svg = document.querySelector('#Chart_Gear svg');
+      const drawn = svg.getBoundingClientRect();
+      return { box: [box.left, box.right], drawn: [drawn.left, drawn.right, drawn.width, drawn.height],
+               logical: svg.viewBox.baseVal.width, page: document.documentElement.scrollWidth, screen: innerWidth,
+               lines: svg.querySelectorAll('polyline').length, touch: getComputedStyle(svg).touchAction };
+    });
+    const check = (f) => {
+      assert.ok(f.drawn[0] >= f.box[0] - 0.5 && f.drawn[1] <= f.box[1] + 0.5, JSON.stringify(f));
+      assert.ok(f.box[1] <= f.screen + 0.5 && f.page <= f.screen, JSON.stringify(f));
+      assert.equal(f.lines, 2 * 6 * 2);
+      assert.ok(f.drawn[3] > 300, JSON.stringify(f));
+    };
+    const upright = await fits();
+    check(upright);
+    // A swipe on the drawing scrolls the page; a tap still reads it.
+    assert.match(upright.touch, /pan-x pan-y|manipulation/);
+    await page.screenshot({ path: join(shots, 'phone-chart-375.png') });
+    await page.setViewport({ ...PHONE, width: 812, height: 375 });
+    await page.waitForFunction((before) => document.querySelector('#Chart_Gear svg').viewBox.baseVal.width !== before,
+                               {}, upright.logical);
+    check(await fits());
+    await page.screenshot({ path: join(shots, 'phone-chart-turned.png') });
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('by keyboard alone: the Tab order, the tab lists, the grid and the list', async () => {
+    const page = await open();
+    const focused = () => page.evaluate(() => {
+      const e = document.activeElement;
+      return { tag: e.tagName, control: e.closest('[data-control]')?.dataset.control ?? e.id, readonly: e.readOnly,
+               name: e.getAttribute('aria-label') ??
+                 document.getElementById(e.getAttribute('aria-labelledby'))?.textContent ?? e.textContent.trim().slice(0, 40) };
+    });
+    // The category and the entry come first.
+    await page.keyboard.press('Tab');
+    assert.equal((await focused()).control, 'ComboBox_Vehicle_Gearbox');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    assert.equal((await focused()).control, 'ComboBox_Models');
+    // Onwards to the grid, never through a read-only figure.
+    const stops = [];
+    for (let i = 0; i < 80 && (await focused()).control !== 'G'; ++i) {
+      await page.keyboard.press('Tab');
+      stops.push(await focused());
+    }
+    assert.equal(stops.at(-1).control, 'G', JSON.stringify(stops.map((s) => s.control)));
+    assert.deepEqual(stops.filter((s) => s.readonly), []);
+    assert.ok(stops.every((s) => s.name && !/^[A-Z][A-Za-z]+_/.test(s.name)), JSON.stringify(stops));
+
+    // The grid: arrows move the selected row, Shift extends, Space adds.
+    const grid = () => page.evaluate(() => {
+      const table = document.querySelector('#G table');
+      return { active: table.getAttribute('aria-activedescendant'),
+               selected: [...table.querySelectorAll('tbody.rows tr[aria-selected="true"]')].map((tr) => tr.dataset.row) };
+    });
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    assert.deepEqual(await grid(), { active: 'G-row-4', selected: ['4'] });
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.up('Shift');
+    assert.deepEqual(await grid(), { active: 'G-row-5', selected: ['4', '5'] });
+    await page.keyboard.press('End');
+    const end = await grid();
+    assert.equal(end.active, 'G-row-35');
+    assert.deepEqual(end.selected, ['35']);
+    await page.keyboard.press('Home');
+    for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowDown');
+    assert.deepEqual(await grid(), { active: 'G-row-6', selected: ['6'] });
+    await page.keyboard.down('Control');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.up('Control');
+    await page.keyboard.press('Space');
+    assert.deepEqual(await grid(), { active: 'G-row-8', selected: ['6', '8'] });
+    const charted = await page.$$eval('#G tr[aria-selected="true"] td:nth-child(2)', (cells) => cells.map((c) => c.textContent.trim()));
+
+    // A re-sort keeps the selected gearboxes, wherever they are now.
+    await page.click('#Panel_Descending');
+    await page.click('#tab-chart');
+    const legend = await page.$eval('#Chart_Gear svg', (svg) => svg.textContent);
+    for (const index of charted) assert.ok(legend.includes(index), `${index} charted after the re-sort`);
+
+    // The tab list: arrows go from tab to tab and show the page.
+    await page.focus('#tab-chart');
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'tab-lubricants');
+    assert.equal(await page.$eval('#TabSheet_Lubricants_Capacity', (e) => e.hidden), false);
+    assert.equal(await page.$eval('#tab-chart', (e) => e.tabIndex), -1);
+    // The list: ArrowDown goes on from the selected family.
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'ListBox_Select_Gearbox');
+    const at = await page.$eval('#ListBox_Select_Gearbox [aria-selected="true"]', (li) => li.id);
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    const next = await page.$eval('#ListBox_Select_Gearbox', (ul) => ul.getAttribute('aria-activedescendant'));
+    assert.equal(next, `gearbox-${Number(at.split('-')[1]) + 2}`);
+    assert.equal(await page.$eval(`#${next}`, (li) => li.getAttribute('aria-selected')), 'true');
+    // The focus is visible wherever it is.
+    assert.notEqual(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), 'none');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  // Main-thread time of one keystroke in the rpm box with the longest table
+  // shown, from the key to the next frame painted: the median of 15.
+  // The aim is 16 ms; the core's dump of the whole window alone takes about
+  // 10 ms of it, so the test holds the page to what it reaches today (about
+  // 45 ms, 150 ms slowed; 160 ms and 800 ms before the grid laid out only
+  // the rows in view) and reports both figures.
+  test('a keystroke with the longest table costs a bounded main-thread time, also on a 4x slower processor', async () => {
+    const page = await open();
+    await page.select('#ComboBox_Vehicle_Gearbox select', 'RENAULT Gearbox Models');
+    await page.select('#ComboBox_Models select', 'JB1 - 5 Gears');
+    assert.equal(await page.$eval('#G table', (t) => t.getAttribute('aria-rowcount')), '184');
+    const session = await page.createCDPSession();
+    await session.send('Performance.enable');
+    const taskTime = async () =>
+      (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+    await page.click('#rpm input', { clickCount: 3 });
+    const frame = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+    // The same steps with and without the key: the difference is the key's cost.
+    const median = async (key) => {
+      const costs = [];
+      for (let i = 0; i < 15; ++i) {
+        await frame();
+        const before = await taskTime();
+        if (key) await page.keyboard.press(i % 2 ? 'Backspace' : '5');
+        await frame();
+        costs.push((await taskTime()) - before);
+      }
+      costs.sort((a, b) => a - b);
+      return costs[Math.floor(costs.length / 2)] * 1000;
+    };
+    const measure = async () => (await median(true)) - (await median(false));
+    const normal = await measure();
+    await session.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const slowed = await measure();
+    await session.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    console.log(`# keystroke with JB1 shown: ${normal.toFixed(1)} ms, ${slowed.toFixed(1)} ms on a 4x slower processor`);
+    const busy = loadavg()[0] / availableParallelism() > 1.5 ? 2 : 1;
+    assert.ok(normal < 80 * busy, `${normal} ms`);
+    assert.ok(slowed < 320 * busy, `${slowed} ms slowed`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('a shared link shows the same view, wins over remembered units, and Back returns', async () => {
+    const page = await open();
+    await page.select('#ComboBox_Vehicle_Gearbox select', 'RENAULT Gearbox Models');
+    await page.select('#ComboBox_Models select', 'JB3 - 5 Gears');
+    await typeInto(page, '#Width_2 input', '215');
+    await typeInto(page, '#rpm input', '4500');
+    await page.click('#Panel_mph');
+    await page.click('#Panel_Descending');
+    await page.click('#tab-lubricants');
+    await page.click('#tab-ratios');
+    const view = await shown(page);
+    const link = page.url();
+    assert.match(link, /\?v=1&.*entry=JB3/);
+    assert.equal(view.page, 'ratios');
+    // Back returns to the page shown before, forward again.
+    await page.goBack();
+    await page.waitForFunction(() => !document.getElementById('TabSheet_Lubricants_Capacity').hidden);
+    await page.goForward();
+    await page.waitForFunction(() => !document.getElementById('TabSheet_Gear_Ratios').hidden);
+
+    // Another browser opens the link: the same view.
+    const other = await open(DESKTOP, { address: link });
+    const opened = await shown(other);
+    assert.deepEqual(opened, view);
+    assert.equal(await other.$eval('#Width_2 input', (i) => i.value), '215');
+    await other.close();
+
+    // This browser remembers mph; a link with m/s shows m/s all the same, and
+    // opening it is no choice of units.
+    const context = page.browserContext();
+    const mps = link.replace(/speed=\d/, 'speed=1');
+    const again = await open(DESKTOP, { context, address: mps });
+    assert.equal(await again.$eval('#RadioGroup_km_h_m_s input:checked', (i) => i.value), '1');
+    await again.close();
+    const plain = await open(DESKTOP, { context });
+    assert.equal(await plain.$eval('#RadioGroup_km_h_m_s input:checked', (i) => i.value), '2');
+    await plain.close();
+    await page.close();
+  });
+
+  test('follows a dark system until a scheme is chosen', async () => {
+    const context = await browser.createBrowserContext();
+    const dark = await context.newPage();
+    await dark.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+    await dark.goto(url);
+    await dark.waitForSelector('body[data-ready]');
+    assert.equal(await dark.$eval('#RadioGroup_Skin input:checked', (i) => i.value), '2');
+    await dark.click('#Panel_Windows');
+    await dark.close();
+    const later = await context.newPage();
+    await later.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+    await later.goto(url);
+    await later.waitForSelector('body[data-ready]');
+    assert.equal(await later.$eval('#RadioGroup_Skin input:checked', (i) => i.value), '1');
+    await context.close();
+  });
+
+  test('says so when the module cannot load', async () => {
+    server.refuse = 'drivolan.wasm';
+    try {
+      const page = await (await browser.createBrowserContext()).newPage();
+      await page.goto(url);
+      await page.waitForSelector('#failed:not([hidden])', { timeout: 10000 });
+      assert.match(await page.$eval('#failed', (e) => e.textContent), /could not start/);
+      assert.equal(await page.$eval('#loading', (e) => e.hidden), true);
+      await page.browserContext().close();
+    } finally {
+      server.refuse = null;
+    }
+  });
+
+  test('is installable', async () => {
+    const page = await open(DESKTOP, { context: browser.defaultBrowserContext() });
+    const session = await page.createCDPSession();
+    const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+    const manifest = await (await fetch(new URL('manifest.webmanifest', url))).json();
+    const sizes = manifest.icons.map((icon) => `${icon.sizes} ${icon.purpose}`);
+    for (const want of ['192x192 any', '512x512 any', '512x512 maskable']) assert.ok(sizes.includes(want), want);
+    await page.close();
+  });
+
+  // Screenshots to look at: two phones and a desktop.
+  test('screenshots at phone and desktop sizes', async () => {
+    for (const [name, viewport] of [['375x812', PHONE], ['412x915', { ...PHONE, width: 412, height: 915 }],
+                                    ['1366x768', { width: 1366, height: 768 }]]) {
+      const page = await open(viewport);
+      await page.select('#ComboBox_Vehicle_Gearbox select', 'RENAULT Gearbox Models');
+      await page.select('#ComboBox_Models select', 'JB3 - 5 Gears');
+      await page.screenshot({ path: join(shots, `view-${name}.png`) });
+      if (viewport.isMobile) {
+        await page.click('#settings summary');
+        await page.screenshot({ path: join(shots, `view-${name}-settings.png`), fullPage: true });
+      }
+      await page.close();
+    }
+  });
+
+  // axe-core on every page in every colour scheme, at a desktop and a phone size.
+  test('axe finds no critical or serious fault', async () => {
+    const faults = [];
+    for (const viewport of [DESKTOP, PHONE]) {
+      const page = await open(viewport);
+      await page.addScriptTag({ path: axeSource });
+      await page.evaluate(() => {
+        document.getElementById('settings').open = true;
+        document.getElementById('sorting').open = true;
+      });
+      for (const scheme of ['Panel_Sky_Blue', 'Panel_Windows', 'Panel_Dark_Gray']) {
+        await page.click('#tab-gearboxes').catch(() => {});
+        await page.click(`#${scheme}`);
+        for (const tab of ['ratios', 'lubricants', 'chart', 'about']) {
+          if (tab === 'about') await page.click('#tab-about');
+          else {
+            await page.click('#tab-gearboxes');
+            await page.click(`#tab-${tab}`);
+          }
+          const found = await page.evaluate(async () => {
+            const result = await window.axe.run(document, { resultTypes: ['violations'] });
+            return result.violations.filter((v) => v.impact === 'critical' || v.impact === 'serious')
+              .map((v) => `${v.id} (${v.impact}): ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`);
+          });
+          for (const fault of found) faults.push(`${viewport.width}px ${scheme} ${tab}: ${fault}`);
+        }
+      }
+      await page.close();
+    }
+    assert.deepEqual(faults, []);
   });
 });
