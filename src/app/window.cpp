@@ -318,8 +318,9 @@ void TypeText(Window &window, std::string_view name, std::string_view text) {
             window.compare.SetTolerance(tolerance);
         } else if (const auto field = perform::FieldNamed(name)) {
             // "Rank by" is a list: typing the text of an item picks it.
-            const std::string value =
-                *field == perform::Field::RankBy ? rankByName(text, window.perform.mph()) : std::string(text);
+            const std::string value = *field == perform::Field::RankBy
+                                          ? rankByName(text, window.perform.mph())
+                                          : std::string(text);
             window.catalogue.focus = name;
             window.perform.SetText(*field, value);
         } else {

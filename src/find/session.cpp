@@ -104,7 +104,8 @@ void FindSession::ShowRelatives(int result) {
     ++revision_;
     relativesOf_ = &box;
     matches_.clear();
-    const auto add = [this](const Gearbox *other, const char *relation, std::optional<Num> difference) {
+    const auto add = [this](const Gearbox *other, const char *relation,
+                            std::optional<Num> difference) {
         Match m;
         m.box = other;
         m.relation = relation;
@@ -131,8 +132,9 @@ void FindSession::ShowRelatives(int result) {
                   std::to_string(box.gears) + " gears";
     else if (box.gears > 0 && box.hasFinal)
         nearest = ", no other of " + std::to_string(box.gears) + " gears";
-    status_ = "Relatives of " + box.key + ": " + count(relatives.sameGears.size(), "the same gears") +
-              nearest + ", " + count(relatives.sameFinal.size(), "the same final drive") +
+    status_ = "Relatives of " + box.key + ": " +
+              count(relatives.sameGears.size(), "the same gears") + nearest + ", " +
+              count(relatives.sameFinal.size(), "the same final drive") +
               ". Change a field to search again.";
 }
 

@@ -67,9 +67,9 @@ int indexOf(const std::string &number, std::uint64_t lineNumber) {
 } // namespace
 
 std::string_view VerbName(Action::Verb verb) {
-    static constexpr std::string_view kNames[] = {"type",       "pick",       "click",     "select",
-                                                  "focus",      "page",       "separator", "dump",
-                                                  "open-found", "add-compare", "relatives-found"};
+    static constexpr std::string_view kNames[] = {
+        "type",      "pick", "click",      "select",      "focus",          "page",
+        "separator", "dump", "open-found", "add-compare", "relatives-found"};
     return kNames[static_cast<int>(verb)];
 }
 

@@ -64,10 +64,21 @@ struct Table {
     int shifts = 0;
 };
 
+// The index column: the sample line, then the name, as wide as the longest
+// name up to kWidestName; a longer one is cut with "..." (its whole name is
+// the tooltip in the window).
+constexpr int kNameLeft = 22;
+constexpr int kWidestName = 180;
+
 Table tableLayout(const Chart &chart) {
     Table table;
     table.headers << QStringLiteral("Index") << QStringLiteral("Spread");
-    table.widths = {84, 52};
+    const QFontMetrics metrics(chartFont(11));
+    int names = 84;
+    for (const ChartRow &row : chart.rows)
+        names =
+            std::max(names, kNameLeft + 6 + metrics.horizontalAdvance(qtext(row.index).trimmed()));
+    table.widths = {std::min(names, kWidestName), 52};
     for (const ChartCruise &cruise : chart.rows.front().cruise) {
         table.headers << qtext(cruise.speed);
         table.widths.push_back(88);
@@ -87,7 +98,8 @@ int tableHeight(const Chart &chart) {
     return 22 + kTableLine * static_cast<int>(chart.rows.size() + 1) + 6;
 }
 
-void paintTable(QPainter &painter, const QRect &rect, const Chart &chart) {
+void paintTable(QPainter &painter, const QRect &rect, const Chart &chart,
+                std::vector<ChartCutName> &cutNames) {
     const Table table = tableLayout(chart);
     painter.setFont(chartFont(11));
     painter.setPen(kAxisText);
@@ -138,10 +150,16 @@ void paintTable(QPainter &painter, const QRect &rect, const Chart &chart) {
         for (qsizetype c = 0; c < cells.size(); ++c) {
             const int width = table.widths[static_cast<std::size_t>(c)];
             painter.setPen(c == 0 ? ChartRowColor(chart, i) : QColor(Qt::black));
-            const QRect cell = c == 0 ? QRect(x + 22, top, width - 22, kTableLine)
+            const QRect cell = c == 0 ? QRect(x + kNameLeft, top, width - kNameLeft - 4, kTableLine)
                                       : QRect(x + 4, top, width - 8, kTableLine);
+            QString text = cells[c];
+            if (c == 0) {
+                text = painter.fontMetrics().elidedText(text, Qt::ElideRight, cell.width());
+                if (text != cells[c])
+                    cutNames.push_back({QRectF(cell), cells[c]});
+            }
             painter.drawText(cell, (c == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
-                             cells[c]);
+                             text);
             x += width;
         }
     }
@@ -526,7 +544,8 @@ ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
 
     if (plot.table)
         paintTable(painter,
-                   QRect(rect.left() + 10, tableTop, rect.width() - 20, tableHeight(chart)), chart);
+                   QRect(rect.left() + 10, tableTop, rect.width() - 20, tableHeight(chart)), chart,
+                   plot.cutNames);
     painter.restore();
     return plot;
 }

@@ -46,6 +46,12 @@ struct ChartLine {
     QPolygonF points;
 };
 
+// A name that the table under the plot cut short: its cell and the whole name.
+struct ChartCutName {
+    QRectF cell;
+    QString text;
+};
+
 // Where the plot lies and what it spans, to map a point back to figures.
 struct ChartPlot {
     QRectF area;                    // the plot's rectangle, empty when nothing is plotted
@@ -55,7 +61,9 @@ struct ChartPlot {
     std::vector<QRectF> labels;     // the labels drawn in the plot
     std::vector<ChartLabel> hidden; // the labels left out
     bool table = false;             // the table under the plot is drawn
-    std::vector<ChartLine> lines;   // the gear lines, as drawn
+    // The names the table cut short: the middle of each cell, the whole name.
+    std::vector<ChartCutName> cutNames;
+    std::vector<ChartLine> lines; // the gear lines, as drawn
     bool contains(const QPointF &p) const { return !area.isEmpty() && area.contains(p); }
     Num tenthsAt(const QPointF &p) const;
     Num rpmAt(const QPointF &p) const;

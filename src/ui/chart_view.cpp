@@ -1,7 +1,9 @@
 #include "ui/chart_view.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "calc/columns.h"
 
@@ -104,6 +106,21 @@ void ChartView::paintEvent(QPaintEvent *) {
 void ChartView::mouseMoveEvent(QMouseEvent *event) {
     pointer_ = event->position();
     update();
+}
+
+bool ChartView::event(QEvent *event) {
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    for (const ChartCutName &name : plot_.cutNames) {
+        if (name.cell.contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), name.text, this, name.cell.toRect());
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 void ChartView::leaveEvent(QEvent *) {

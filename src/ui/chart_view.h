@@ -36,6 +36,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    // The whole name of a gearbox the table cut short.
+    bool event(QEvent *event) override;
 
 private:
     Chart chart_;

@@ -175,7 +175,9 @@ void ForceDiagram::paintEvent(QPaintEvent *) {
                          QString::number(f, 'f', forceStep < 1 ? 1 : 0));
     painter.drawText(
         QRectF(plot.left(), plot.bottom() + metrics.height() + 2, plot.width(), metrics.height()),
-        Qt::AlignHCenter, QStringLiteral("road speed (%1)").arg(session_.mph() ? QStringLiteral("mph") : QStringLiteral("km/h")));
+        Qt::AlignHCenter,
+        QStringLiteral("road speed (%1)")
+            .arg(session_.mph() ? QStringLiteral("mph") : QStringLiteral("km/h")));
     painter.drawText(QRectF(plot.left() + 4, plot.top() + 2, plot.width(), metrics.height()),
                      Qt::AlignLeft, QStringLiteral("wheel force (kN)"));
 
@@ -616,8 +618,9 @@ void PerformPage::refresh() {
         const std::string by = s.text(Field::RankBy);
         const auto figure = perform::FigureNamed(by.empty() ? "0-100" : by);
         const int index =
-            figure ? rankBy_->findText(qtext(perform::Info(perform::InUnit(*figure, s.mph())).label))
-                   : -1;
+            figure
+                ? rankBy_->findText(qtext(perform::Info(perform::InUnit(*figure, s.mph())).label))
+                : -1;
         if (index >= 0)
             rankBy_->setCurrentIndex(index);
     }

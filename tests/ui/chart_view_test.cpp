@@ -2,7 +2,9 @@
 // drawn once, and the readout names the gearbox, gear and tyre of the line
 // nearest to the pointer.
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "ui/chart_view.h"
@@ -72,6 +74,28 @@ TEST(ChartViewTest, PointerMovesDrawTheReadoutOverTheChartDrawnOnce) {
     view.grab();
     movePointer(view, middle);
     EXPECT_EQ(view.chartPaints(), drawn + 2);
+}
+
+// The table under the plot widens its index column for a long own name, up
+// to a point; a name longer still is cut with "..." and shown whole in the
+// tooltip of its cell.
+TEST(ChartViewTest, LongNamesInTheTableAreCutWithTheirWholeNameAsTooltip) {
+    Chart chart = threeGears();
+    AddChartRow(chart, "Mine", 2, {{1, 14}, {2, 8}, {3, 5}});
+    const std::string longName = "Extreme 20 teeth close-ratio rally set";
+    AddChartRow(chart, longName, 2, {{1, 16}, {2, 9}, {3, 6}});
+    ChartView view;
+    view.resize(1000, 700);
+    view.setChart(chart, QString());
+    view.grab();
+    const ChartPlot &plot = view.plot();
+    ASSERT_TRUE(plot.table);
+    ASSERT_EQ(plot.cutNames.size(), 1U);
+    EXPECT_EQ(plot.cutNames[0].text.toStdString(), longName);
+    const QPoint inCell = plot.cutNames[0].cell.center().toPoint();
+    QHelpEvent help(QEvent::ToolTip, inCell, view.mapToGlobal(inCell));
+    EXPECT_TRUE(QApplication::sendEvent(&view, &help));
+    EXPECT_EQ(QToolTip::text().toStdString(), longName);
 }
 
 } // namespace
