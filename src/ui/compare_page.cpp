@@ -354,11 +354,22 @@ void ComparePage::newGearbox() {
         !compare.set().items()[static_cast<std::size_t>(compare.current())].own)
         start = qtext(compare.set().items()[static_cast<std::size_t>(compare.current())].name);
     OwnGearboxDialog dialog(window_.catalogue.Gear_Tables(), start, this);
-    while (dialog.exec() == QDialog::Accepted) {
+    // What the file refuses (a name taken, a failed write) stays in the
+    // dialog with what the user typed; a set with no room left is the
+    // comparison's message, after the gearbox is kept.
+    dialog.setSaver([this](const Gearbox &box) {
         QString problem;
-        if (const auto box = dialog.gearbox(&problem); box && addOwn(*box))
-            return;
-    }
+        run_([this, &box, &problem] {
+            try {
+                window_.compare.AddOwn(box);
+            } catch (const StoreError &e) {
+                problem = qtext(e.message());
+            }
+        });
+        watchOwn();
+        return problem;
+    });
+    dialog.exec();
 }
 
 void ComparePage::deleteOwn() {

@@ -117,7 +117,10 @@ std::optional<Gearbox> OwnGearboxDialog::gearbox(QString *problem) const {
 
 void OwnGearboxDialog::accept() {
     QString problem;
-    if (!gearbox(&problem)) {
+    const std::optional<Gearbox> box = gearbox(&problem);
+    if (box && save_)
+        problem = save_(*box);
+    if (!problem.isEmpty()) {
         problem_->setText(problem);
         return;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 
 #include <QDialog>
@@ -17,7 +18,15 @@ namespace drivolan::ui {
 class OwnGearboxDialog : public QDialog {
     Q_OBJECT
 public:
+    // Keeps a gearbox; returns why it could not (the store's message), or
+    // nothing once it is kept.
+    using Saver = std::function<QString(const Gearbox &)>;
+
     OwnGearboxDialog(const GearTables &tables, const QString &startFrom, QWidget *parent = nullptr);
+
+    // Save keeps the gearbox through `save` and stays open, with the message
+    // under the boxes, when it cannot: every problem is shown in the dialog.
+    void setSaver(Saver save) { save_ = std::move(save); }
 
     // Fills the ratios from the index in the "From" box; false when the
     // catalogue has no such index.
@@ -34,6 +43,7 @@ private:
     std::array<QLineEdit *, kMaxGears> gears_{};
     QLineEdit *final_ = nullptr;
     QLabel *problem_ = nullptr;
+    Saver save_;
 };
 
 } // namespace drivolan::ui

@@ -332,5 +332,29 @@ TEST(OwnGearboxDialog, FromIndexTakesEverySpellingAndAGroup) {
     EXPECT_TRUE(gears("JB3 010 D").first().isEmpty()); // no row of group D
 }
 
+// What the file refuses stays in the dialog, under the boxes, with what the
+// user typed; a gearbox kept closes it.
+TEST(OwnGearboxDialog, StoreProblemsShownInTheDialog) {
+    OwnGearboxDialog dialog(BuiltInCatalogue(), QStringLiteral("JB3 010"));
+    dialog.findChild<QLineEdit *>(QStringLiteral("Edit_Own_Name"))->setText(QStringLiteral("mine"));
+    QStringList saved;
+    QString answer = QStringLiteral("A gearbox named \u201cmine\u201d is in your file already.");
+    dialog.setSaver([&](const Gearbox &box) {
+        saved << QString::fromStdString(box.name);
+        return answer;
+    });
+    dialog.show();
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.findChild<QLabel *>(QStringLiteral("Label_Own_Problem"))->text(), answer);
+    EXPECT_EQ(dialog.findChild<QLineEdit *>(QStringLiteral("Edit_Own_Name"))->text(),
+              QStringLiteral("mine"));
+    answer.clear();
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(saved, QStringList({QStringLiteral("mine"), QStringLiteral("mine")}));
+}
+
 } // namespace
 } // namespace drivolan::ui
