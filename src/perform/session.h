@@ -133,6 +133,10 @@ public:
     // The speed unit of the Gearboxes page: in mph the page shows 0-60 mph
     // for 0-100 km/h and the top speed in mph, and ranks by them.
     void SetMph(bool mph);
+    // A rolling circumference measured for tyre A, in metres, and as typed
+    // ("1790 mm"): a blank tyre field takes it in place of tyre A's own.
+    // Nothing for none.
+    void SetDefaultCircumference(std::optional<double> metres, std::string text);
     // The comparison set's gearboxes, in its order.
     void SetGearboxes(std::vector<Gearbox> boxes);
     // The user's own gearboxes, ranked beside the catalogue.
@@ -223,6 +227,8 @@ private:
     std::array<std::string, kPerformFieldCount> errors_;
     std::string defaultTyre_ = "195/50 R15";
     bool mph_ = false;
+    std::optional<double> defaultCircumference_;
+    std::string defaultCircumferenceText_;
     std::shared_ptr<const Model> model_;
     std::string status_;
     std::vector<Gearbox> boxes_, own_;

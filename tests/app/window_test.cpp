@@ -255,7 +255,7 @@ TEST(WindowReplayRefuses, WhatNoPageOffers) {
     EXPECT_EQ(replay("pick ComboBox_Own_Gearboxes x\n").failure,
               "line 1: 'ComboBox_Own_Gearboxes' does not list the item 'x'");
     EXPECT_EQ(replay("dump catalogue\n").failure,
-              "line 1: 'dump' takes no argument, or 'find', 'compare' or 'perform'");
+              "line 1: 'dump' takes no argument, or 'find', 'compare', 'perform' or 'tyres'");
     EXPECT_EQ(replay("pick Combo_Rank_By \"0-60 mph\"\n").failure,
               "line 1: 'Combo_Rank_By' does not list the item '0-60 mph'");
     EXPECT_EQ(replay("type Combo_Rank_By fast\n").failure,
