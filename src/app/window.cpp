@@ -308,7 +308,8 @@ bool CanTakeFocusInWindow(std::string_view name) {
            name == kFindClear || name == kCompareList || isCompareButton(name) ||
            name == kOwnGearboxes || name == kFullLines || name == kRoadSpeeds ||
            name == kSpeedoTolerance || name == kCircumferenceA || name == kCircumferenceB ||
-           name == kOdometerDistance || name == kShiftSpeeds || perform::FieldNamed(name) || isPerformButton(name) ||
+           name == kOdometerDistance || name == kShiftSpeeds || name == kTyreSizes ||
+           perform::FieldNamed(name) || isPerformButton(name) ||
            name == kPerformCopyRanking || name == kPerformRanking;
 }
 

@@ -114,6 +114,8 @@ inline constexpr std::string_view kCircumferenceB = "Edit_Circumference_B";
 inline constexpr std::string_view kOdometerDistance = "Edit_Odometer_Distance";
 // The upshift engine speeds per gear: "1=5500 2=6000".
 inline constexpr std::string_view kShiftSpeeds = "Edit_Shift_Speeds";
+// The sizes within the tolerance of tyre A (a table that takes the focus for reading).
+inline constexpr std::string_view kTyreSizes = "Table_Tyre_Sizes";
 
 // The Performance page: its fields are named by perform::Fields() (the
 // edits, and the lists Combo_Rank_By, Combo_Engine_Name, Combo_Car_Name);

@@ -177,8 +177,9 @@ Num ReadMeasuredCircumference(std::string_view text, int lengthUnit, char separa
                           : std::to_string(mm);
         };
         const std::string low = bound(kMinMeasuredMm, 1), high = bound(kMaxMeasuredMm, 0);
-        return NumberError("a measured rolling circumference is a length in " + unit + " from " +
-                           low + " to " + high + ", not '" + std::string(text) + "'");
+        return NumberError("'" + std::string(text) +
+                           "' is not a measured rolling circumference: give a length in " + unit +
+                           " from " + low + " to " + high);
     };
     Num value = 0;
     try {
@@ -206,9 +207,10 @@ int ReadOdometerDistance(std::string_view text) {
     const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), distance);
     if (error != std::errc() || end != t.data() + t.size() || distance < 1 ||
         distance > kMaxOdometerDistance)
-        throw NumberError("the distance of the odometer check is a whole number from 1 to " +
-                          std::to_string(kMaxOdometerDistance) + ", not '" + std::string(text) +
-                          "'");
+        throw NumberError("'" + std::string(text) +
+                          "' is not a distance for the odometer check: give a whole number from "
+                          "1 to " +
+                          std::to_string(kMaxOdometerDistance));
     return distance;
 }
 

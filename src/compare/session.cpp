@@ -494,7 +494,7 @@ TyresView ShowTyres(const CompareSession &session, const TForm_Main &form) {
         distance = ReadOdometerDistance(session.odometerText());
     } catch (const NumberError &e) {
         view.odometerNote = ErrorBoxText(e.message()) + " The check is over " +
-                            std::to_string(kDefaultOdometerDistance) + ".";
+                            std::to_string(kDefaultOdometerDistance) + " meanwhile.";
     }
     const MeasuredCircumferences measured = session.Measured(form);
     try {
@@ -502,11 +502,10 @@ TyresView ShowTyres(const CompareSession &session, const TForm_Main &form) {
             MakeSpeedoCheck(a, tyreBOf(form), unit, static_cast<Num>(session.tolerance()),
                             separator, distance, measured.a, measured.b);
         const std::string miles = check.distanceName == "km" ? " km" : " miles";
-        view.odometer.headers = {"Odometer set for tyre A " + tyreText(a) +
-                                     (measured.a ? " (measured)" : ""),
-                                 "Odometer shows", "Truly driven on tyre B " +
-                                                       tyreText(tyreBOf(form)) +
-                                                       (measured.b ? " (measured)" : "")};
+        // The odometer counts turns as tyre A's; the car rolls on tyre B.
+        view.odometer.headers = {std::string("Odometer") + (measured.a ? " (A measured)" : ""),
+                                 "Shows",
+                                 std::string("Truly driven") + (measured.b ? " (B measured)" : "")};
         const std::string shown = std::to_string(check.odometerShown) + miles;
         view.odometer.rows = {{"Over a distance shown", shown, check.trueDistance + miles},
                               {"Over a distance driven", check.shownDistance + miles, shown}};
@@ -521,6 +520,8 @@ TyresView ShowTyres(const CompareSession &session, const TForm_Main &form) {
         const TyreSizeList list = TyreSizesWithin(a, tolerance, unit, separator);
         view.sizesTitle = "Sizes within " + list.toleranceText + " of tyre A " + list.size + " (" +
                           list.circumference + "): " + std::to_string(list.sizes.size());
+        if (measured.a)
+            view.sizesTitle += " (nominal circumferences: the measured one of tyre A is not a size)";
         if (static_cast<Num>(session.tolerance()) > tolerance)
             view.sizesTitle += " (the list goes no wider than " +
                                std::to_string(kMaxTyreTolerance) + " %)";

@@ -177,6 +177,8 @@ public:
     const std::string &error(Field f) const { return errors_[static_cast<int>(f)]; }
     const std::string &defaultTyre() const { return defaultTyre_; }
     bool mph() const { return mph_; }
+    // The measured circumference a blank tyre field takes, as typed; empty for none.
+    const std::string &defaultCircumference() const { return defaultCircumferenceText_; }
     // The model of the fields, or nothing while they do not make one.
     const std::shared_ptr<const Model> &model() const { return model_; }
     // One line: what is missing, or the engine's range and the car.
