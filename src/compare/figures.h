@@ -97,7 +97,7 @@ SpeedoCheck MakeSpeedoCheck(const TyreTexts &tyreA, const TyreTexts &tyreB, int 
 
 // The length unit of the tyre panel in which a measured circumference is
 // given in inches (the item "in" of cm/in/mm); in mm for the others.
-inline constexpr int kLengthInches = 1;
+inline constexpr int kLengthInches = 1, kLengthMillimetres = 2;
 // The measured circumferences taken, in mm: from a small city car's tyre to
 // beyond the largest passenger-car size.
 inline constexpr int kMinMeasuredMm = 1000, kMaxMeasuredMm = 4000;
