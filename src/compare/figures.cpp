@@ -171,12 +171,18 @@ Num ReadMeasuredCircumference(std::string_view text, int lengthUnit, char separa
     const Num perUnit = inches ? 254 : 10;
     const auto refuse = [&]() -> NumberError {
         // The range in inches to two decimals, inside the range in mm.
-        const auto bound = [&](int mm, int up) {
-            return inches ? ScaledText(RoundInt(Divide(static_cast<Num>(mm) * 1000, 254)) / 10 + up,
-                                       2, separator)
-                          : std::to_string(mm);
+        const auto bound = [&](int mm, bool up) {
+            if (!inches)
+                return std::to_string(mm);
+            const Num hundredths = Divide(static_cast<Num>(mm) * 1000, 254);
+            std::int64_t h = RoundInt(hundredths);
+            if (up && static_cast<Num>(h) < hundredths)
+                ++h;
+            if (!up && static_cast<Num>(h) > hundredths)
+                --h;
+            return ScaledText(h, 2, separator);
         };
-        const std::string low = bound(kMinMeasuredMm, 1), high = bound(kMaxMeasuredMm, 0);
+        const std::string low = bound(kMinMeasuredMm, true), high = bound(kMaxMeasuredMm, false);
         return NumberError("'" + std::string(text) +
                            "' is not a measured rolling circumference: give a length in " + unit +
                            " from " + low + " to " + high);
