@@ -291,7 +291,7 @@ QWidget *ComparePage::buildFiguresPanel() {
             run_([this, text] { TypeText(window_, kRoadSpeeds, text); });
     });
     auto *shiftRow = new QHBoxLayout;
-    auto *shiftLabel = new QLabel(QStringLiteral("&Upshift at:"));
+    auto *shiftLabel = new QLabel(QStringLiteral("Ups&hift at:"));
     shiftSpeeds_ = edit(kShiftSpeeds, QStringLiteral("Upshift engine speed per gear"),
                         QStringLiteral("The engine speed of the upshift out of each gear, such as "
                                        "1=5500 2=6000; a gear not named shifts at the rpm value"));
@@ -379,7 +379,7 @@ QWidget *ComparePage::buildSpeedoPanel() {
     verdict_->setWordWrap(true);
     column->addWidget(verdict_);
     auto *odometerRow = new QHBoxLayout;
-    auto *odometerLabel = new QLabel(QStringLiteral("&Odometer over:"));
+    auto *odometerLabel = new QLabel(QStringLiteral("Odometer o&ver:"));
     odometer_ = edit(kOdometerDistance, QStringLiteral("Distance of the odometer check"),
                      QStringLiteral("A whole distance in km (in miles when the unit is mph); "
                                     "empty for 10000"));
@@ -428,8 +428,16 @@ QLineEdit *ComparePage::edit(std::string_view control, const QString &spoken, co
     field->setAccessibleName(spoken);
     field->setToolTip(tip);
     connect(field, &QLineEdit::editingFinished, this, [this, field, control] {
+        // Only a change goes to the window: leaving the field is no event.
+        const CompareSession &compare = window_.compare;
+        const std::string &current = control == kCircumferenceA   ? compare.measuredText(0)
+                                     : control == kCircumferenceB ? compare.measuredText(1)
+                                     : control == kOdometerDistance
+                                         ? compare.odometerText()
+                                         : compare.shiftSpeedsText();
         const std::string text = field->text().toStdString();
-        run_([this, control, text] { TypeText(window_, control, text); });
+        if (text != current)
+            run_([this, control, text] { TypeText(window_, control, text); });
     });
     return field;
 }

@@ -583,8 +583,8 @@ TEST_F(Compare, MeasuredCircumferencesReplaceTheTyres) {
     measured.textB = "2640 mm";
     Chart frame = ChartFrame(form);
     SetMeasuredCircumferences(frame, measured);
-    EXPECT_EQ(frame.circumferenceA, 176);
-    EXPECT_EQ(frame.circumferenceB, 264);
+    EXPECT_EQ(frame.circumferenceA, static_cast<Num>(176));
+    EXPECT_EQ(frame.circumferenceB, static_cast<Num>(264));
     EXPECT_EQ(frame.tyreA, "195/50 R15, measured 1760 mm");
     EXPECT_TRUE(frame.measuredA && frame.measuredB);
 
