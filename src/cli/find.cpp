@@ -297,7 +297,8 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
                                      options.tyreWear;
         if (!options.relatives.empty()) {
             if (!options.text.empty() || !options.ratios.empty() || !options.overall.empty() ||
-                !options.measured.empty() || !options.tyre.empty() || !options.speed.empty() ||
+                !options.measured.empty() || !options.tyre.empty() || !options.circumference.empty() ||
+                !options.speed.empty() ||
                 !options.tolerance.empty() || !options.gears.empty() || !options.family.empty() ||
                 !options.dataDir.empty() || readingSettings)
                 throw QueryError("--relatives takes one index and no other search, filter or "
@@ -305,11 +306,12 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
             return runRelatives(options, out, err);
         }
         if (options.measured.empty() &&
-            (!options.tyre.empty() || !options.circumference.empty() || !options.speed.empty() ||
-             !options.dataDir.empty()))
-            throw QueryError("--tyre, --circumference, --speed and --data-dir go with --measured: "
-                             "the tyre and the unit of the readings, and your gearboxes scored "
-                             "against them");
+            (!options.tyre.empty() || !options.speed.empty() || !options.dataDir.empty()))
+            throw QueryError("--tyre, --speed and --data-dir go with --measured: the tyre and "
+                             "the unit of the readings, and your gearboxes scored against them");
+        if (options.measured.empty() && !options.circumference.empty())
+            throw QueryError("--circumference goes with --measured: the measured rolling "
+                             "circumference of the readings' tyre");
         // An explicit data folder that cannot be one is refused; without one,
         // your gearboxes are left out with a line when there is none.
         if (!options.dataDir.empty()) {
