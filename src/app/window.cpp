@@ -309,8 +309,8 @@ bool CanTakeFocusInWindow(std::string_view name) {
            name == kOwnGearboxes || name == kFullLines || name == kRoadSpeeds ||
            name == kSpeedoTolerance || name == kCircumferenceA || name == kCircumferenceB ||
            name == kOdometerDistance || name == kShiftSpeeds || name == kTyreSizes ||
-           perform::FieldNamed(name) || isPerformButton(name) ||
-           name == kPerformCopyRanking || name == kPerformRanking;
+           perform::FieldNamed(name) || isPerformButton(name) || name == kPerformCopyRanking ||
+           name == kPerformRanking;
 }
 
 void TypeText(Window &window, std::string_view name, std::string_view text) {

@@ -133,11 +133,12 @@ std::optional<MeasuredCircumferences> readMeasured(const ChartOptions &options, 
         if (text.empty())
             continue;
         try {
-            (a ? measured.a : measured.b) = ReadMeasuredCircumference(text, kLengthMillimetres, separator);
+            (a ? measured.a : measured.b) =
+                ReadMeasuredCircumference(text, kLengthMillimetres, separator);
             (a ? measured.textA : measured.textB) = text + " mm";
         } catch (const NumberError &e) {
-            err << "drivolan-cli chart: --circumference-" << (a ? "a" : "b") << ": "
-                << e.message() << '\n';
+            err << "drivolan-cli chart: --circumference-" << (a ? "a" : "b") << ": " << e.message()
+                << '\n';
             return std::nullopt;
         }
     }

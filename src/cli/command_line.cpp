@@ -159,8 +159,7 @@ void addCommands(CLI::App &app, Commands &c) {
     c.chart->add_option("--circumference-a", chart.circumferenceA,
                         "MM: the rolling circumference of tyre A measured by rolling the car one "
                         "turn of the wheel, in place of the tyre's own");
-    c.chart->add_option("--circumference-b", chart.circumferenceB,
-                        "MM: the same for tyre B");
+    c.chart->add_option("--circumference-b", chart.circumferenceB, "MM: the same for tyre B");
 
     c.gearbox = AddGearboxCommand(app, c.gearboxOptions);
 

@@ -297,8 +297,8 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
                                      options.tyreWear;
         if (!options.relatives.empty()) {
             if (!options.text.empty() || !options.ratios.empty() || !options.overall.empty() ||
-                !options.measured.empty() || !options.tyre.empty() || !options.circumference.empty() ||
-                !options.speed.empty() ||
+                !options.measured.empty() || !options.tyre.empty() ||
+                !options.circumference.empty() || !options.speed.empty() ||
                 !options.tolerance.empty() || !options.gears.empty() || !options.family.empty() ||
                 !options.dataDir.empty() || readingSettings)
                 throw QueryError("--relatives takes one index and no other search, filter or "

@@ -127,12 +127,12 @@ SpeedoCheck MakeSpeedoCheck(const TyreTexts &tyreA, const TyreTexts &tyreB, int 
     const Num a = measuredA.value_or(nominalA);
     const Num b = measuredB.value_or(nominalB);
     // The tyre panel's figures are whole hundredths; a measured one in inches may not be.
-    check.circumferenceA = ScaledText(measuredA ? RoundInt(a) : static_cast<std::int64_t>(a), 2,
-                                      separator) +
-                           (measuredA ? " cm measured" : " cm");
-    check.circumferenceB = ScaledText(measuredB ? RoundInt(b) : static_cast<std::int64_t>(b), 2,
-                                      separator) +
-                           (measuredB ? " cm measured" : " cm");
+    check.circumferenceA =
+        ScaledText(measuredA ? RoundInt(a) : static_cast<std::int64_t>(a), 2, separator) +
+        (measuredA ? " cm measured" : " cm");
+    check.circumferenceB =
+        ScaledText(measuredB ? RoundInt(b) : static_cast<std::int64_t>(b), 2, separator) +
+        (measuredB ? " cm measured" : " cm");
     check.difference = RoundInt(Divide(b - a, a) * 10000);
     check.differenceText = signedText(check.difference, 2, separator) + " %";
     // A km is 10^7 hundredths of a cm, a mile 16093440.

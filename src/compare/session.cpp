@@ -521,10 +521,11 @@ TyresView ShowTyres(const CompareSession &session, const TForm_Main &form) {
         view.sizesTitle = "Sizes within " + list.toleranceText + " of tyre A " + list.size + " (" +
                           list.circumference + "): " + std::to_string(list.sizes.size());
         if (measured.a)
-            view.sizesTitle += " (nominal circumferences: the measured one of tyre A is not a size)";
+            view.sizesTitle +=
+                " (nominal circumferences: the measured one of tyre A is not a size)";
         if (static_cast<Num>(session.tolerance()) > tolerance)
-            view.sizesTitle += " (the list goes no wider than " +
-                               std::to_string(kMaxTyreTolerance) + " %)";
+            view.sizesTitle +=
+                " (the list goes no wider than " + std::to_string(kMaxTyreTolerance) + " %)";
         view.sizes.headers = {"Size", "Rolling circumference", "Difference"};
         const std::vector<int> shownSpeeds =
             unit == kMph ? std::vector<int>{30, 55, 80} : std::vector<int>{50, 90, 130};

@@ -193,8 +193,8 @@ void SetMeasuredCircumferences(Chart &chart, const MeasuredCircumferences &measu
     }
 }
 
-Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows,
-                const ShiftSpeeds &shifts, const MeasuredCircumferences &measured) {
+Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows, const ShiftSpeeds &shifts,
+                const MeasuredCircumferences &measured) {
     const char separator = form.DecimalSeparator;
     Chart chart = ChartFrame(form);
     SetShiftSpeeds(chart, shifts);

@@ -337,10 +337,10 @@ QWidget *ComparePage::buildSpeedoPanel() {
                        "wheel, in mm (in inches when the length unit is in); it replaces the "
                        "tyre's own in the figures, the chart, this check, the Find page's "
                        "measurements and the Performance page. Empty for the tyre's own.");
-    circumferenceA_ = edit(kCircumferenceA, QStringLiteral("Measured circumference of tyre A"),
-                           measuredTip);
-    circumferenceB_ = edit(kCircumferenceB, QStringLiteral("Measured circumference of tyre B"),
-                           measuredTip);
+    circumferenceA_ =
+        edit(kCircumferenceA, QStringLiteral("Measured circumference of tyre A"), measuredTip);
+    circumferenceB_ =
+        edit(kCircumferenceB, QStringLiteral("Measured circumference of tyre B"), measuredTip);
     measuredLabel->setBuddy(circumferenceA_);
     auto *measuredB = new QLabel(QStringLiteral("&B:"));
     measuredB->setBuddy(circumferenceB_);
@@ -430,11 +430,10 @@ QLineEdit *ComparePage::edit(std::string_view control, const QString &spoken, co
     connect(field, &QLineEdit::editingFinished, this, [this, field, control] {
         // Only a change goes to the window: leaving the field is no event.
         const CompareSession &compare = window_.compare;
-        const std::string &current = control == kCircumferenceA   ? compare.measuredText(0)
-                                     : control == kCircumferenceB ? compare.measuredText(1)
-                                     : control == kOdometerDistance
-                                         ? compare.odometerText()
-                                         : compare.shiftSpeedsText();
+        const std::string &current = control == kCircumferenceA     ? compare.measuredText(0)
+                                     : control == kCircumferenceB   ? compare.measuredText(1)
+                                     : control == kOdometerDistance ? compare.odometerText()
+                                                                    : compare.shiftSpeedsText();
         const std::string text = field->text().toStdString();
         if (text != current)
             run_([this, control, text] { TypeText(window_, control, text); });

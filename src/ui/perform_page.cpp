@@ -603,7 +603,8 @@ void PerformPage::refresh() {
             QStringLiteral("tyre A: ") + QString::fromStdString(s.defaultTyre()) +
             (s.defaultCircumference().empty()
                  ? QString()
-                 : QStringLiteral(", measured ") + QString::fromStdString(s.defaultCircumference())));
+                 : QStringLiteral(", measured ") +
+                       QString::fromStdString(s.defaultCircumference())));
     refreshProfiles(engineName_, s.engines(), Field::EngineName);
     refreshProfiles(carName_, s.cars(), Field::CarName);
     {

@@ -567,15 +567,15 @@ TEST(WindowMeasured, UsedWhereTyreAIsFollowed) {
                            "type Find_Rpm_4 3000\n"
                            "page PageControl1 TabSheet_Gearboxes\n"
                            "page PageControl2 TabSheet_Gear_Chart\n";
-    const Replayed run = replay(std::string(readings) +
-                                "dump\ndump find\ndump perform\ndump compare\ndump tyres\n"
-                                "type Edit_Circumference_A 1790\n"
-                                "dump\ndump find\ndump perform\ndump compare\ndump tyres\n"
-                                "type Edit_Circumference_A \"\"\n"
-                                "dump\ndump find\ndump perform\ndump compare\ndump tyres\n"
-                                "type Edit_Circumference_A 1790\n"
-                                "type Find_Tyre \"205/55 R16\"\n"
-                                "dump find\n");
+    const Replayed run =
+        replay(std::string(readings) + "dump\ndump find\ndump perform\ndump compare\ndump tyres\n"
+                                       "type Edit_Circumference_A 1790\n"
+                                       "dump\ndump find\ndump perform\ndump compare\ndump tyres\n"
+                                       "type Edit_Circumference_A \"\"\n"
+                                       "dump\ndump find\ndump perform\ndump compare\ndump tyres\n"
+                                       "type Edit_Circumference_A 1790\n"
+                                       "type Find_Tyre \"205/55 R16\"\n"
+                                       "dump find\n");
     ASSERT_EQ(run.failure, "");
     ASSERT_EQ(run.lines.size(), 16U);
     const json *before = &run.lines[0], *measured = &run.lines[5], *after = &run.lines[10];

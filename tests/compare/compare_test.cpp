@@ -541,25 +541,26 @@ TEST_P(MeasuredField, ReadsMillimetresOrInches) {
               static_cast<Num>(c.want));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Compare, MeasuredField,
-    testing::ValuesIn(std::vector<MeasuredCase>{
-        {"millimetres", "1790", kLengthMillimetres, '.', 17900},
-        {"millimetres_in_cm_unit", "1790.5", 0, '.', 17905},
-        {"comma_separator", "1790,5", kLengthMillimetres, ',', 17905},
-        // 70.5 in x 254 hundredths of a cm.
-        {"inches", "70.5", kLengthInches, '.', 17907},
-        {"lowest", "1000", kLengthMillimetres, '.', 10000},
-        {"highest", "4000", kLengthMillimetres, '.', 40000},
-        {"too_short", "999.9", kLengthMillimetres, '.', 0},
-        {"too_long", "4000.1", kLengthMillimetres, '.', 0},
-        // 39.37 in is 999.998 mm; 39.38 in the first taken.
-        {"inches_too_short", "39.37", kLengthInches, '.', 0},
-        {"mm_typed_as_inches", "1790", kLengthInches, '.', 0},
-        {"not_a_number", "abc", kLengthMillimetres, '.', 0},
-        {"empty", "", kLengthMillimetres, '.', 0},
-    }),
-    [](const testing::TestParamInfo<MeasuredCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Compare, MeasuredField,
+                         testing::ValuesIn(std::vector<MeasuredCase>{
+                             {"millimetres", "1790", kLengthMillimetres, '.', 17900},
+                             {"millimetres_in_cm_unit", "1790.5", 0, '.', 17905},
+                             {"comma_separator", "1790,5", kLengthMillimetres, ',', 17905},
+                             // 70.5 in x 254 hundredths of a cm.
+                             {"inches", "70.5", kLengthInches, '.', 17907},
+                             {"lowest", "1000", kLengthMillimetres, '.', 10000},
+                             {"highest", "4000", kLengthMillimetres, '.', 40000},
+                             {"too_short", "999.9", kLengthMillimetres, '.', 0},
+                             {"too_long", "4000.1", kLengthMillimetres, '.', 0},
+                             // 39.37 in is 999.998 mm; 39.38 in the first taken.
+                             {"inches_too_short", "39.37", kLengthInches, '.', 0},
+                             {"mm_typed_as_inches", "1790", kLengthInches, '.', 0},
+                             {"not_a_number", "abc", kLengthMillimetres, '.', 0},
+                             {"empty", "", kLengthMillimetres, '.', 0},
+                         }),
+                         [](const testing::TestParamInfo<MeasuredCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(MeasuredField, MessageNamesUnitAndRange) {
     try {
@@ -604,8 +605,8 @@ TEST_F(Compare, MeasuredCircumferencesReplaceTheTyres) {
     }
 
     // The speedometer check and the odometer: exactly +50 %.
-    const SpeedoCheck check = MakeSpeedoCheck({"195", "50", "15"}, {"205", "55", "16"}, kKmh, 3, '.',
-                                              10000, measured.a, measured.b);
+    const SpeedoCheck check = MakeSpeedoCheck({"195", "50", "15"}, {"205", "55", "16"}, kKmh, 3,
+                                              '.', 10000, measured.a, measured.b);
     EXPECT_EQ(check.circumferenceA, "176 cm measured");
     EXPECT_EQ(check.circumferenceB, "264 cm measured");
     EXPECT_EQ(check.difference, 5000);
@@ -616,8 +617,8 @@ TEST_F(Compare, MeasuredCircumferencesReplaceTheTyres) {
     EXPECT_EQ(check.trueDistance, "15000");
     EXPECT_EQ(check.shownDistance, "6666.7");
     // Tyre B's own circumference where only A is measured.
-    const SpeedoCheck onlyA = MakeSpeedoCheck({"195", "50", "15"}, {"205", "55", "16"}, kKmh, 3,
-                                              '.', 10000, measured.a);
+    const SpeedoCheck onlyA =
+        MakeSpeedoCheck({"195", "50", "15"}, {"205", "55", "16"}, kKmh, 3, '.', 10000, measured.a);
     EXPECT_EQ(onlyA.circumferenceB, "193.11 cm");
 }
 
