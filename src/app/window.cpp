@@ -282,6 +282,15 @@ void Window::Follow() {
     // of the comparison set's gearboxes (worked out again only when they change).
     perform.SetDefaultTyre(tyre);
     perform.SetMph(unit == kMph);
+    // A circumference measured for tyre A stands in for it where they follow it.
+    const MeasuredCircumferences measured = compare.Measured(catalogue);
+    find.SetMeasuredTyreA(measured.a
+                              ? std::optional<double>(static_cast<double>(Divide(*measured.a, 100)))
+                              : std::nullopt,
+                          measured.textA);
+    perform.SetDefaultCircumference(
+        measured.a ? std::optional<double>(static_cast<double>(*measured.a) / 10000) : std::nullopt,
+        measured.textA);
     perform.SetGearboxes(ResolveSet(compare.set(), catalogue.Gear_Tables(), followedOwn_));
 }
 
@@ -298,8 +307,10 @@ bool CanTakeFocusInWindow(std::string_view name) {
     return findEdit(name) || name == kFindUnit || name == kFindTyreWear || name == kFindResults ||
            name == kFindClear || name == kCompareList || isCompareButton(name) ||
            name == kOwnGearboxes || name == kFullLines || name == kRoadSpeeds ||
-           name == kSpeedoTolerance || perform::FieldNamed(name) || isPerformButton(name) ||
-           name == kPerformCopyRanking || name == kPerformRanking;
+           name == kSpeedoTolerance || name == kCircumferenceA || name == kCircumferenceB ||
+           name == kOdometerDistance || name == kShiftSpeeds || name == kTyreSizes ||
+           perform::FieldNamed(name) || isPerformButton(name) || name == kPerformCopyRanking ||
+           name == kPerformRanking;
 }
 
 void TypeText(Window &window, std::string_view name, std::string_view text) {
@@ -312,6 +323,15 @@ void TypeText(Window &window, std::string_view name, std::string_view text) {
         } else if (name == kRoadSpeeds) {
             window.catalogue.focus = name;
             window.compare.SetRoadSpeeds(std::string(text));
+        } else if (name == kCircumferenceA || name == kCircumferenceB) {
+            window.catalogue.focus = name;
+            window.compare.SetMeasured(name == kCircumferenceA ? 0 : 1, std::string(text));
+        } else if (name == kOdometerDistance) {
+            window.catalogue.focus = name;
+            window.compare.SetOdometerDistance(std::string(text));
+        } else if (name == kShiftSpeeds) {
+            window.catalogue.focus = name;
+            window.compare.SetShiftSpeeds(std::string(text));
         } else if (name == kSpeedoTolerance) {
             const double tolerance = toleranceOf(window, text);
             window.catalogue.focus = name;

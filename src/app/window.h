@@ -105,6 +105,17 @@ inline constexpr std::string_view kStoreNewFile = "Button_Store_New_File";
 inline constexpr std::string_view kFullLines = "CheckBox_Full_Lines";
 inline constexpr std::string_view kRoadSpeeds = "Edit_Road_Speeds";
 inline constexpr std::string_view kSpeedoTolerance = "Spin_Tolerance";
+// The rolling circumferences measured for tyres A and B (mm, or in when the
+// length unit is inches), which replace the tyres' own on the Compare page,
+// in the Find page's measurements and the Performance figures (tyre A).
+inline constexpr std::string_view kCircumferenceA = "Edit_Circumference_A";
+inline constexpr std::string_view kCircumferenceB = "Edit_Circumference_B";
+// The distance of the odometer check, km or miles.
+inline constexpr std::string_view kOdometerDistance = "Edit_Odometer_Distance";
+// The upshift engine speeds per gear: "1=5500 2=6000".
+inline constexpr std::string_view kShiftSpeeds = "Edit_Shift_Speeds";
+// The sizes within the tolerance of tyre A (a table that takes the focus for reading).
+inline constexpr std::string_view kTyreSizes = "Table_Tyre_Sizes";
 
 // The Performance page: its fields are named by perform::Fields() (the
 // edits, and the lists Combo_Rank_By, Combo_Engine_Name, Combo_Car_Name);

@@ -123,6 +123,28 @@ std::optional<ShiftSpeeds> readShifts(const ChartOptions &options, char separato
     return speeds;
 }
 
+// The circumferences of --circumference-a and -b, in mm; nothing, with the
+// message written, when one is refused.
+std::optional<MeasuredCircumferences> readMeasured(const ChartOptions &options, char separator,
+                                                   std::ostream &err) {
+    MeasuredCircumferences measured;
+    for (const bool a : {true, false}) {
+        const std::string &text = a ? options.circumferenceA : options.circumferenceB;
+        if (text.empty())
+            continue;
+        try {
+            (a ? measured.a : measured.b) =
+                ReadMeasuredCircumference(text, kLengthMillimetres, separator);
+            (a ? measured.textA : measured.textB) = text + " mm";
+        } catch (const NumberError &e) {
+            err << "drivolan-cli chart: --circumference-" << (a ? "a" : "b") << ": " << e.message()
+                << '\n';
+            return std::nullopt;
+        }
+    }
+    return measured;
+}
+
 } // namespace
 
 // Prints the chart as the options ask, or has it drawn.
@@ -158,6 +180,9 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
         const std::optional<ShiftSpeeds> shifts = readShifts(options, form.DecimalSeparator, err);
         if (!shifts)
             return 2;
+        const auto measured = readMeasured(options, form.DecimalSeparator, err);
+        if (!measured)
+            return 2;
         std::vector<Gearbox> boxes;
         std::optional<GearboxStore> store;
         for (const std::string &name : options.gearboxes) {
@@ -192,6 +217,7 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
         try {
             Chart frame = ChartFrame(form);
             SetShiftSpeeds(frame, *shifts);
+            SetMeasuredCircumferences(frame, *measured);
             chart = MakeComparisonChart(std::move(frame), boxes);
         } catch (const NumberError &e) {
             err << ErrorBoxText(e.message()) << '\n';
@@ -203,6 +229,9 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
         return status;
     const std::optional<ShiftSpeeds> shifts = readShifts(options, form.DecimalSeparator, err);
     if (!shifts)
+        return 2;
+    const auto measured = readMeasured(options, form.DecimalSeparator, err);
+    if (!measured)
         return 2;
     std::vector<int> rows;
     for (const std::string &index : options.indexes) {
@@ -219,7 +248,7 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
     }
     Chart chart;
     try {
-        chart = MakeChart(form, rows, *shifts);
+        chart = MakeChart(form, rows, *shifts, *measured);
     } catch (const NumberError &e) {
         err << ErrorBoxText(e.message()) << '\n';
         return 1;

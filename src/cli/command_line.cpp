@@ -156,6 +156,10 @@ void addCommands(CLI::App &app, Commands &c) {
                      "GEAR=RPM: shift up out of this gear at this engine speed, not at --rpm "
                      "(repeat for each gear, such as --shift 1=5500 --shift 2=6000)")
         ->allow_extra_args(false);
+    c.chart->add_option("--circumference-a", chart.circumferenceA,
+                        "MM: the rolling circumference of tyre A measured by rolling the car one "
+                        "turn of the wheel, in place of the tyre's own");
+    c.chart->add_option("--circumference-b", chart.circumferenceB, "MM: the same for tyre B");
 
     c.gearbox = AddGearboxCommand(app, c.gearboxOptions);
 

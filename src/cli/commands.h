@@ -55,6 +55,8 @@ struct ChartOptions {
     bool fullLines = false; // png: each gear from standstill, not a shift plot
     // "GEAR=RPM": the engine speed of the upshift out of a gear, in place of `rpm`.
     std::vector<std::string> shifts;
+    // Rolling circumferences measured for tyres A and B, in mm; empty for the tyres' own.
+    std::string circumferenceA, circumferenceB;
     std::string format = "csv"; // csv, json or png
     std::string output;         // the picture file for png
 };

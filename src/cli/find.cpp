@@ -18,6 +18,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "compare/figures.h"
 #include "compare/store.h"
 #include "find/identify.h"
 #include "find/results.h"
@@ -252,6 +253,9 @@ CLI::App *AddFindCommand(CLI::App &app, FindOptions &o) {
                     "Road speed and engine speed in a gear: 5=110@2900 (needs --tyre)")
         ->take_all();
     cmd->add_option("--tyre", o.tyre, "The tyre of the measurements: 195/50R15");
+    cmd->add_option("--circumference", o.circumference,
+                    "MM: the rolling circumference of that tyre measured by rolling the car one "
+                    "turn of the wheel, in place of the tyre's own (with --measured)");
     cmd->add_option("--speed", o.speed,
                     "The unit of the measured speeds: km/h (unless given), m/s or mph");
     cmd->add_option("--speed-source", o.speedSource,
@@ -293,7 +297,8 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
                                      options.tyreWear;
         if (!options.relatives.empty()) {
             if (!options.text.empty() || !options.ratios.empty() || !options.overall.empty() ||
-                !options.measured.empty() || !options.tyre.empty() || !options.speed.empty() ||
+                !options.measured.empty() || !options.tyre.empty() ||
+                !options.circumference.empty() || !options.speed.empty() ||
                 !options.tolerance.empty() || !options.gears.empty() || !options.family.empty() ||
                 !options.dataDir.empty() || readingSettings)
                 throw QueryError("--relatives takes one index and no other search, filter or "
@@ -304,6 +309,9 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
             (!options.tyre.empty() || !options.speed.empty() || !options.dataDir.empty()))
             throw QueryError("--tyre, --speed and --data-dir go with --measured: the tyre and "
                              "the unit of the readings, and your gearboxes scored against them");
+        if (options.measured.empty() && !options.circumference.empty())
+            throw QueryError("--circumference goes with --measured: the measured rolling "
+                             "circumference of the readings' tyre");
         // An explicit data folder that cannot be one is refused; without one,
         // your gearboxes are left out with a line when there is none.
         if (!options.dataDir.empty()) {
@@ -321,11 +329,25 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
             query.figures.push_back(ReadFigure(r, Figure::kOverall, sep));
         query.unit = options.speed.empty() ? kKmh : ReadUnit(options.speed);
         if (!options.measured.empty()) {
-            if (options.tyre.empty())
+            if (options.tyre.empty() && options.circumference.empty())
                 throw QueryError("--measured needs the tyre the speeds were measured on: "
-                                 "--tyre 195/50R15");
-            query.circumference = ReadTyre(options.tyre, sep);
-            query.tyre = options.tyre;
+                                 "--tyre 195/50R15, or its measured --circumference in mm");
+            if (!options.tyre.empty()) {
+                query.circumference = ReadTyre(options.tyre, sep);
+                query.tyre = options.tyre;
+            }
+            if (!options.circumference.empty()) {
+                try {
+                    // Hundredths of a cm; the measurements take cm, as ReadTyre gives them.
+                    query.circumference = static_cast<double>(Divide(
+                        ReadMeasuredCircumference(options.circumference, kLengthMillimetres, sep),
+                        100));
+                } catch (const NumberError &e) {
+                    throw QueryError("--circumference: " + e.message());
+                }
+                query.tyre += (query.tyre.empty() ? "" : ", ") + std::string("measured ") +
+                              options.circumference + " mm";
+            }
             for (const std::string &m : options.measured)
                 query.measurements.push_back(ReadMeasurement(m, sep, query.unit));
         }

@@ -17,6 +17,7 @@ struct FindOptions {
     std::vector<std::string> overall;  // "5=3.2"
     std::vector<std::string> measured; // "5=110@2900"
     std::string tyre;                  // "195/50R15"
+    std::string circumference;         // measured, in mm: in place of the tyre's own
     std::string speed;                 // of the measured speeds; km/h when not given
     std::string tolerance, gears, family;
     // How the readings were taken: "gps" or "speedometer", per cent, rpm,

@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "compare/figures.h"
 #include "compare/store.h"
 #include "find/search.h"
 #include "perform/gearbox.h"
@@ -203,6 +204,16 @@ Model makeModel(const PerformOptions &given, std::string &tyreText) {
     const std::string &width = size.width, &profile = size.profile, &wheel = size.wheel;
     tyreText = width + "/" + profile + " R" + wheel;
     car.rollingCircumference = TyreCircumference(width, profile, wheel);
+    if (!o.circumference.empty()) {
+        try {
+            // Hundredths of a cm to metres.
+            car.rollingCircumference = static_cast<double>(
+                ReadMeasuredCircumference(o.circumference, kLengthMillimetres, '.') / 10000);
+        } catch (const NumberError &e) {
+            throw InputError("--circumference: " + e.message());
+        }
+        tyreText += ", measured " + o.circumference + " mm";
+    }
     return Model(std::move(engine), std::move(car));
 }
 
@@ -640,6 +651,10 @@ void addModelOptions(CLI::App &cmd, PerformOptions &o) {
     add("--grip", o.grip, "Tyre grip coefficient for a traction cap, with --driven-share");
     add("--driven-share", o.drivenShare, "Share of the weight on the driven axle, with --grip");
     cmd.add_option("--tyre", o.tyre, "Tyre W/P R (195/50R15)")->group("Engine and car");
+    cmd.add_option("--circumference", o.circumference,
+                   "MM: the tyre's rolling circumference measured by rolling the car one turn "
+                   "of the wheel, in place of the tyre's own")
+        ->group("Engine and car");
     add("--engine", o.engine, "A saved engine (drivolan-cli engine list); options given win");
     add("--car", o.car, "A saved car (drivolan-cli car list); options given win");
     cmd.add_option("--speed", o.speed, "km/h or mph")

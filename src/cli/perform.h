@@ -29,8 +29,9 @@ struct PerformOptions {
     // The car.
     std::string mass, cda, cd, area, crr, efficiency, rho, wheelInertia, shiftTime, grip,
         drivenShare;
-    std::string tyre;        // 195/50R15 unless given or held by --car
-    std::string engine, car; // saved names
+    std::string tyre;          // 195/50R15 unless given or held by --car
+    std::string circumference; // measured, in mm: in place of the tyre's own
+    std::string engine, car;   // saved names
     std::string speed = "km/h";
     std::string format = "text";
     std::string dataDir;

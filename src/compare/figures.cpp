@@ -1,5 +1,6 @@
 #include "compare/figures.h"
 
+#include <charconv>
 #include <cstdlib>
 
 namespace drivolan {
@@ -113,15 +114,25 @@ DriveFigures MakeDriveFigures(const Chart &frame, const std::vector<Gearbox> &bo
 }
 
 SpeedoCheck MakeSpeedoCheck(const TyreTexts &tyreA, const TyreTexts &tyreB, int unit,
-                            Num tolerancePercent, char separator, int odometerDistance) {
+                            Num tolerancePercent, char separator, int odometerDistance,
+                            std::optional<Num> measuredA, std::optional<Num> measuredB) {
     const bool mph = unit == kMph;
     SpeedoCheck check;
     check.unitName = mph ? "mph" : "km/h";
     check.distanceName = mph ? "mile" : "km";
-    const Num a = TyreFiguresCm(tyreA, separator)[kRollingCircumference];
-    const Num b = TyreFiguresCm(tyreB, separator)[kRollingCircumference];
-    check.circumferenceA = ScaledText(static_cast<std::int64_t>(a), 2, separator) + " cm";
-    check.circumferenceB = ScaledText(static_cast<std::int64_t>(b), 2, separator) + " cm";
+    // The tyre boxes are read even where a measured circumference stands in,
+    // so that a tyre that cannot be read is reported all the same.
+    const Num nominalA = TyreFiguresCm(tyreA, separator)[kRollingCircumference];
+    const Num nominalB = TyreFiguresCm(tyreB, separator)[kRollingCircumference];
+    const Num a = measuredA.value_or(nominalA);
+    const Num b = measuredB.value_or(nominalB);
+    // The tyre panel's figures are whole hundredths; a measured one in inches may not be.
+    check.circumferenceA =
+        ScaledText(measuredA ? RoundInt(a) : static_cast<std::int64_t>(a), 2, separator) +
+        (measuredA ? " cm measured" : " cm");
+    check.circumferenceB =
+        ScaledText(measuredB ? RoundInt(b) : static_cast<std::int64_t>(b), 2, separator) +
+        (measuredB ? " cm measured" : " cm");
     check.difference = RoundInt(Divide(b - a, a) * 10000);
     check.differenceText = signedText(check.difference, 2, separator) + " %";
     // A km is 10^7 hundredths of a cm, a mile 16093440.
@@ -151,6 +162,62 @@ SpeedoCheck MakeSpeedoCheck(const TyreTexts &tyreA, const TyreTexts &tyreB, int 
         check.message =
             "Tyre B differs from tyre A by " + check.differenceText + ", within " + limit + ".";
     return check;
+}
+
+Num ReadMeasuredCircumference(std::string_view text, int lengthUnit, char separator) {
+    const bool inches = lengthUnit == kLengthInches;
+    const std::string unit = MeasuredUnitName(lengthUnit);
+    // 1 mm is 10 hundredths of a cm, 1 in 254.
+    const Num perUnit = inches ? 254 : 10;
+    const auto refuse = [&]() -> NumberError {
+        // The range in inches to two decimals, inside the range in mm.
+        const auto bound = [&](int mm, bool up) {
+            if (!inches)
+                return std::to_string(mm);
+            const Num hundredths = Divide(static_cast<Num>(mm) * 1000, 254);
+            std::int64_t h = RoundInt(hundredths);
+            if (up && static_cast<Num>(h) < hundredths)
+                ++h;
+            if (!up && static_cast<Num>(h) > hundredths)
+                --h;
+            return ScaledText(h, 2, separator);
+        };
+        const std::string low = bound(kMinMeasuredMm, true), high = bound(kMaxMeasuredMm, false);
+        return NumberError("'" + std::string(text) +
+                           "' is not a measured rolling circumference: give a length in " + unit +
+                           " from " + low + " to " + high);
+    };
+    Num value = 0;
+    try {
+        value = ReadNumber(text, separator);
+    } catch (const NumberError &) {
+        throw refuse();
+    }
+    const Num hundredths = value * perUnit;
+    if (!(hundredths >= static_cast<Num>(kMinMeasuredMm) * 10 &&
+          hundredths <= static_cast<Num>(kMaxMeasuredMm) * 10))
+        throw refuse();
+    return hundredths;
+}
+
+std::string MeasuredUnitName(int lengthUnit) {
+    return lengthUnit == kLengthInches ? "in" : "mm";
+}
+
+int ReadOdometerDistance(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return kDefaultOdometerDistance;
+    const std::string_view t = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    int distance = 0;
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), distance);
+    if (error != std::errc() || end != t.data() + t.size() || distance < 1 ||
+        distance > kMaxOdometerDistance)
+        throw NumberError("'" + std::string(text) +
+                          "' is not a distance for the odometer check: give a whole number from "
+                          "1 to " +
+                          std::to_string(kMaxOdometerDistance));
+    return distance;
 }
 
 } // namespace drivolan

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/columns.h"
@@ -83,10 +84,36 @@ struct SpeedoCheck {
 };
 
 // The speedometer check of tyre B against a speedometer set for tyre A, from
-// the rolling circumferences of the tyre panel in centimetres. Throws
-// NumberError when a tyre box cannot be read.
+// the rolling circumferences of the tyre panel in centimetres, or from those
+// measured (hundredths of a cm, ReadMeasuredCircumference) where given, whose
+// figures are then marked "measured". Throws NumberError when a tyre box
+// cannot be read.
 SpeedoCheck MakeSpeedoCheck(const TyreTexts &tyreA, const TyreTexts &tyreB, int unit,
                             Num tolerancePercent, char separator,
-                            int odometerDistance = kDefaultOdometerDistance);
+                            int odometerDistance = kDefaultOdometerDistance,
+                            std::optional<Num> measuredA = {}, std::optional<Num> measuredB = {});
+
+// --- A rolling circumference measured by rolling the car one turn of the wheel ---
+
+// The length unit of the tyre panel in which a measured circumference is
+// given in inches (the item "in" of cm/in/mm); in mm for the others.
+inline constexpr int kLengthInches = 1, kLengthMillimetres = 2;
+// The measured circumferences taken, in mm: from a small city car's tyre to
+// beyond the largest passenger-car size.
+inline constexpr int kMinMeasuredMm = 1000, kMaxMeasuredMm = 4000;
+// The distance of the odometer check: a whole number of km or miles up to this.
+inline constexpr int kMaxOdometerDistance = 1000000;
+
+// A measured rolling circumference typed in mm, or in inches when
+// `lengthUnit` is kLengthInches, as hundredths of a cm (the unit of the
+// speed columns' circumferences), exactly: mm times 10, inches times 254.
+// Throws NumberError naming the field's unit and range.
+Num ReadMeasuredCircumference(std::string_view text, int lengthUnit, char separator);
+// The unit a measured circumference is typed in: "mm" or "in".
+std::string MeasuredUnitName(int lengthUnit);
+// The distance of the odometer check typed (blank for
+// kDefaultOdometerDistance): a whole number from 1 to kMaxOdometerDistance.
+// Throws NumberError.
+int ReadOdometerDistance(std::string_view text);
 
 } // namespace drivolan

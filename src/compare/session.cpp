@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "compare/tyre_sizes.h"
 #include "core/chart.h"
 
 namespace drivolan {
@@ -143,6 +144,83 @@ void CompareSession::SetFullLines(bool full) {
     fullLines_ = full;
 }
 
+void CompareSession::SetMeasured(int tyre, std::string text) {
+    measured_[tyre == 0 ? 0 : 1] = std::move(text);
+}
+
+void CompareSession::SetOdometerDistance(std::string text) {
+    odometer_ = std::move(text);
+}
+
+void CompareSession::SetShiftSpeeds(std::string text) {
+    shiftSpeeds_ = std::move(text);
+}
+
+MeasuredCircumferences CompareSession::Measured(const TForm_Main &form, std::string *note) const {
+    MeasuredCircumferences out;
+    const int lengthUnit = form.itemIndex(Radio::cm_in_mm);
+    const std::string unit = MeasuredUnitName(lengthUnit);
+    std::vector<std::string> notes;
+    for (int tyre = 0; tyre < 2; ++tyre) {
+        const std::string text = trimmed(measured_[tyre]);
+        if (text.empty())
+            continue;
+        try {
+            const Num c = ReadMeasuredCircumference(text, lengthUnit, form.DecimalSeparator);
+            (tyre == 0 ? out.a : out.b) = c;
+            (tyre == 0 ? out.textA : out.textB) = text + " " + unit;
+        } catch (const NumberError &e) {
+            notes.push_back(std::string("Tyre ") + (tyre == 0 ? "A" : "B") + ": " +
+                            ErrorBoxText(e.message()));
+        }
+    }
+    if (note) {
+        note->clear();
+        for (const std::string &n : notes)
+            *note += (note->empty() ? "" : " ") + n;
+    }
+    return out;
+}
+
+ShiftSpeeds CompareSession::Shifts(char separator, std::string *note) const {
+    ShiftSpeeds speeds;
+    std::vector<std::string> unread, twice;
+    std::string_view text = shiftSpeeds_;
+    std::size_t i = 0;
+    while (i <= text.size()) {
+        const std::size_t end = std::min(text.find_first_of(" \t,;", i), text.size());
+        const std::string word(text.substr(i, end - i));
+        i = end + 1;
+        if (word.empty())
+            continue;
+        try {
+            const auto [gear, rpm] = ReadShiftSpeed(word);
+            // Each on its own, so that one out of range leaves the others.
+            ShiftSpeeds one;
+            one[static_cast<std::size_t>(gear - 1)] = rpm;
+            Chart probe;
+            probe.separator = separator;
+            drivolan::SetShiftSpeeds(probe, one);
+            std::string &chosen = speeds[static_cast<std::size_t>(gear - 1)];
+            if (!chosen.empty())
+                twice.push_back(word);
+            else
+                chosen = rpm;
+        } catch (const MessageError &e) {
+            unread.push_back(word + " (" + e.message() + ")");
+        }
+    }
+    if (note) {
+        note->clear();
+        if (!unread.empty())
+            *note = "Not read: " + joined(unread) + ".";
+        if (!twice.empty())
+            *note += (note->empty() ? "" : " ") + std::string("A gear given twice; left out: ") +
+                     joined(twice) + ".";
+    }
+    return speeds;
+}
+
 void CompareSession::ChooseOwn(const std::string &name) {
     if (!FindOwn(ownGearboxes(), name))
         throw CompareError("no own gearbox is named \"" + name + "\"");
@@ -279,6 +357,14 @@ TextTable figuresTable(const Chart &frame, const DriveFigures &figures,
                      figures.unitName + " at " + rpm + " rpm"};
     for (const int speed : speeds)
         table.headers.push_back("rpm at " + std::to_string(speed) + " " + figures.speedUnitName);
+    // The speeds of a measured tyre are marked so in their headers.
+    if (frame.measuredA || frame.measuredB) {
+        const std::string mark = frame.measuredA && frame.measuredB ? " (A, B measured)"
+                                 : frame.measuredA                  ? " (A measured)"
+                                                                    : " (B measured)";
+        for (std::size_t h = 4; h < table.headers.size(); ++h)
+            table.headers[h] += mark;
+    }
     table.headers.push_back("Step to next");
     table.headers.push_back("rpm after upshift");
     for (std::size_t i = 0; i < figures.tables.size(); ++i) {
@@ -305,14 +391,23 @@ TextTable figuresTable(const Chart &frame, const DriveFigures &figures,
     return table;
 }
 
-void speedoTable(ComparisonView &view, const TForm_Main &form, const CompareSession &session) {
-    const TyreTexts a{form.text(Combo::Width), form.text(Combo::Profile), form.text(Combo::Wheel)};
-    const TyreTexts b{form.text(Combo::Width_2), form.text(Combo::Profile_2),
-                      form.text(Combo::Wheel_2)};
+TyreTexts tyreAOf(const TForm_Main &form) {
+    return {form.text(Combo::Width), form.text(Combo::Profile), form.text(Combo::Wheel)};
+}
+
+TyreTexts tyreBOf(const TForm_Main &form) {
+    return {form.text(Combo::Width_2), form.text(Combo::Profile_2), form.text(Combo::Wheel_2)};
+}
+
+void speedoTable(ComparisonView &view, const TForm_Main &form, const CompareSession &session,
+                 const MeasuredCircumferences &measured) {
+    const TyreTexts a = tyreAOf(form);
+    const TyreTexts b = tyreBOf(form);
     SpeedoCheck check;
     try {
         check = MakeSpeedoCheck(a, b, form.itemIndex(Radio::km_h_m_s),
-                                static_cast<Num>(session.tolerance()), form.DecimalSeparator);
+                                static_cast<Num>(session.tolerance()), form.DecimalSeparator,
+                                kDefaultOdometerDistance, measured.a, measured.b);
     } catch (const NumberError &e) {
         view.verdict = "No check: " + ErrorBoxText(e.message());
         return;
@@ -366,9 +461,13 @@ ComparisonView ShowComparison(const CompareSession &session, const TForm_Main &f
         colours.push_back(session.set().colour(i));
     if (!missing.empty())
         view.missing = "Not found (no longer in your file): " + missing.front();
+    const MeasuredCircumferences measured = session.Measured(form, &view.measuredNote);
+    const ShiftSpeeds shifts = session.Shifts(form.DecimalSeparator, &view.shiftSpeedsNote);
     try {
         Chart frame = ChartFrame(form);
         frame.shiftPlot = !session.fullLines();
+        SetShiftSpeeds(frame, shifts);
+        SetMeasuredCircumferences(frame, measured);
         view.chart = MakeComparisonChart(frame, boxes, colours);
         view.chartMessage = "Nothing to compare yet: add rows of \u201cGear Ratios and Speed\u201d "
                             "(context menu or Ctrl+D) or gearboxes of your own.";
@@ -380,7 +479,75 @@ ComparisonView ShowComparison(const CompareSession &session, const TForm_Main &f
         view.figures = {};
     }
     view.roadSpeedsNote = ReadRoadSpeeds(session.roadSpeedsText()).note;
-    speedoTable(view, form, session);
+    speedoTable(view, form, session, measured);
+    return view;
+}
+
+TyresView ShowTyres(const CompareSession &session, const TForm_Main &form) {
+    TyresView view;
+    const char separator = form.DecimalSeparator;
+    const int unit = form.itemIndex(Radio::km_h_m_s);
+    const TyreTexts a = tyreAOf(form);
+    view.lawNote = kSpeedometerLawNote;
+    int distance = kDefaultOdometerDistance;
+    try {
+        distance = ReadOdometerDistance(session.odometerText());
+    } catch (const NumberError &e) {
+        view.odometerNote = ErrorBoxText(e.message()) + " The check is over " +
+                            std::to_string(kDefaultOdometerDistance) + " meanwhile.";
+    }
+    const MeasuredCircumferences measured = session.Measured(form);
+    try {
+        const SpeedoCheck check =
+            MakeSpeedoCheck(a, tyreBOf(form), unit, static_cast<Num>(session.tolerance()),
+                            separator, distance, measured.a, measured.b);
+        const std::string miles = check.distanceName == "km" ? " km" : " miles";
+        // The odometer counts turns as tyre A's; the car rolls on tyre B.
+        view.odometer.headers = {std::string("Odometer") + (measured.a ? " (A measured)" : ""),
+                                 "Shows",
+                                 std::string("Truly driven") + (measured.b ? " (B measured)" : "")};
+        const std::string shown = std::to_string(check.odometerShown) + miles;
+        view.odometer.rows = {{"Over a distance shown", shown, check.trueDistance + miles},
+                              {"Over a distance driven", check.shownDistance + miles, shown}};
+        view.odometer.owners = {-1, -1};
+        view.odometer.warnings = {false, false};
+    } catch (const NumberError &) {
+        // The speedometer check's verdict says why.
+    }
+    const Num tolerance =
+        std::min(static_cast<Num>(session.tolerance()), static_cast<Num>(kMaxTyreTolerance));
+    try {
+        const TyreSizeList list = TyreSizesWithin(a, tolerance, unit, separator);
+        view.sizesTitle = "Sizes within " + list.toleranceText + " of tyre A " + list.size + " (" +
+                          list.circumference + "): " + std::to_string(list.sizes.size());
+        if (measured.a)
+            view.sizesTitle +=
+                " (nominal circumferences: the measured one of tyre A is not a size)";
+        if (static_cast<Num>(session.tolerance()) > tolerance)
+            view.sizesTitle +=
+                " (the list goes no wider than " + std::to_string(kMaxTyreTolerance) + " %)";
+        view.sizes.headers = {"Size", "Rolling circumference", "Difference"};
+        const std::vector<int> shownSpeeds =
+            unit == kMph ? std::vector<int>{30, 55, 80} : std::vector<int>{50, 90, 130};
+        for (const int s : shownSpeeds)
+            view.sizes.headers.push_back("At " + std::to_string(s) + " " + list.unitName +
+                                         " shown");
+        view.sizes.headers.push_back("Verdict");
+        view.sizes.headers.push_back("Speedometer reads");
+        for (const TyreSizeMatch &m : list.sizes) {
+            std::vector<std::string> row = {m.size, m.circumference, m.differenceText};
+            for (const SpeedoReading &r : m.readings)
+                row.push_back(r.trueSpeed + " " + list.unitName);
+            row.push_back(m.verdict);
+            row.push_back(m.reads);
+            view.sizes.rows.push_back(std::move(row));
+            view.sizes.owners.push_back(-1);
+            // Reading low is what the law does not allow.
+            view.sizes.warnings.push_back(m.reads == "low");
+        }
+    } catch (const NumberError &e) {
+        view.sizesTitle = "No list: " + ErrorBoxText(e.message());
+    }
     return view;
 }
 

@@ -9,6 +9,7 @@
 // this state and that page's boxes, every time it is shown.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -62,6 +63,13 @@ public:
     const std::string &roadSpeedsText() const { return roadSpeeds_; }
     double tolerance() const { return tolerance_; }
     bool fullLines() const { return fullLines_; }
+    // The rolling circumference measured for tyre A (0) or B (1), as typed:
+    // mm, or in when the tyre panel's length unit is inches; blank for the tyre's own.
+    const std::string &measuredText(int tyre) const { return measured_[tyre == 0 ? 0 : 1]; }
+    // The distance of the odometer check as typed; blank for kDefaultOdometerDistance.
+    const std::string &odometerText() const { return odometer_; }
+    // The upshift engine speeds per gear as typed: "1=5500 2=6000".
+    const std::string &shiftSpeedsText() const { return shiftSpeeds_; }
     // The own gearbox chosen under "Your gearboxes"; empty for none.
     const std::string &chosenOwn() const { return chosenOwn_; }
     // A notice in the place of the store's problem ("A new file is started; ...").
@@ -90,6 +98,9 @@ public:
     // Taken to one decimal within 0 to kMaxSpeedoTolerance.
     void SetTolerance(double percent);
     void SetFullLines(bool full);
+    void SetMeasured(int tyre, std::string text);
+    void SetOdometerDistance(std::string text);
+    void SetShiftSpeeds(std::string text);
     // Chooses an own gearbox by name; throws CompareError for one the store does not hold.
     void ChooseOwn(const std::string &name);
     // Adds the chosen own gearbox to the set; nothing when none is chosen.
@@ -107,6 +118,13 @@ public:
     // The road speeds of the drive figures in the unit's speed unit, as
     // ReadRoadSpeeds reads the text; the usual ones when there are none.
     std::vector<int> RoadSpeeds(int unit) const;
+    // The measured circumferences of the fields, in the length unit and with
+    // the decimal separator of the Gearboxes page; one that cannot be read
+    // is left out and named in `note` when given.
+    MeasuredCircumferences Measured(const TForm_Main &form, std::string *note = nullptr) const;
+    // The upshift engine speeds of the field; what cannot be taken is left
+    // out and named in `note` when given.
+    ShiftSpeeds Shifts(char separator, std::string *note = nullptr) const;
 
 private:
     void keepChosenOwn();
@@ -116,6 +134,9 @@ private:
     std::string roadSpeeds_;
     double tolerance_ = kDefaultSpeedoTolerance;
     bool fullLines_ = false;
+    std::array<std::string, 2> measured_;
+    std::string odometer_;
+    std::string shiftSpeeds_;
     std::string chosenOwn_;
     std::string storeNotice_;
     std::unique_ptr<GearboxStore> store_;
@@ -156,11 +177,27 @@ struct ComparisonView {
     std::string roadSpeedsNote;    // what the road speeds field left unread (ReadRoadSpeeds)
     std::string verdict;           // its verdict, or why there is none
     bool warning = false;          // the verdict is a warning
+    // What the measured circumference and shift speed fields left unread.
+    std::string measuredNote;
+    std::string shiftSpeedsNote;
 };
 // `withGroups` names the rows of the catalogue as CompareSession::entries
 // does, in the list, the chart and the drive figures alike.
 ComparisonView ShowComparison(const CompareSession &session, const TForm_Main &form,
                               bool withGroups = false);
+
+// What the speedometer check adds for tyre A: the odometer over a distance
+// and the common sizes that keep the speedometer within the tolerance.
+struct TyresView {
+    std::string odometerNote; // why the distance typed is not taken
+    TextTable odometer;       // the distance shown against the distance driven, both ways
+    std::string sizesTitle;   // "Sizes within 3 % of tyre A 195/50 R15 (176.03 cm): 23"
+    TextTable sizes;          // TyreSizesWithin of tyre A, closest first
+    std::string lawNote;      // kSpeedometerLawNote
+};
+// The list takes the tolerance of the speedometer check up to
+// kMaxTyreTolerance, and the tyres' nominal circumferences: it compares sizes.
+TyresView ShowTyres(const CompareSession &session, const TForm_Main &form);
 
 // The set item of a gearbox found in the catalogue by its index key and
 // group: the family table's row of that key and group, when there is one.

@@ -180,11 +180,25 @@ void AddChartRow(Chart &chart, std::string index, int gridRow,
     chart.rows.push_back(std::move(out));
 }
 
-Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows,
-                const ShiftSpeeds &shifts) {
+void SetMeasuredCircumferences(Chart &chart, const MeasuredCircumferences &measured) {
+    if (measured.a) {
+        chart.circumferenceA = Divide(*measured.a, 100);
+        chart.measuredA = true;
+        chart.tyreA += ", measured " + measured.textA;
+    }
+    if (measured.b) {
+        chart.circumferenceB = Divide(*measured.b, 100);
+        chart.measuredB = true;
+        chart.tyreB += ", measured " + measured.textB;
+    }
+}
+
+Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows, const ShiftSpeeds &shifts,
+                const MeasuredCircumferences &measured) {
     const char separator = form.DecimalSeparator;
     Chart chart = ChartFrame(form);
     SetShiftSpeeds(chart, shifts);
+    SetMeasuredCircumferences(chart, measured);
     for (const int row : gridRows) {
         if (static_cast<int>(chart.rows.size()) == kChartMaxRows)
             break;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -94,8 +95,11 @@ struct Chart {
     // its road speeds are only in each gear's atRpm.
     bool rpmAboveTop = false;
     std::string tyreA, tyreB; // "195/50 R15"
-    // The rolling circumferences in cm, unrounded, as the speed columns use them.
+    // The rolling circumferences in cm, unrounded, as the speed columns use
+    // them; a measured one in place of the tyre's where the user gave one
+    // (SetMeasuredCircumferences).
     Num circumferenceA = 0, circumferenceB = 0;
+    bool measuredA = false, measuredB = false;
     // The engine speed of the upshift out of each gear (index 0 for first
     // gear) where the user chose one; else the shift is at the `rpm` value.
     std::array<Num, 6> shiftRpm{};
@@ -120,6 +124,20 @@ Num UpshiftRpm(const Chart &chart, int gear);
 // 1 rpm and kChartMaxTopRpm.
 void SetShiftSpeeds(Chart &chart, const ShiftSpeeds &speeds);
 
+// Rolling circumferences measured by rolling the car one turn of the wheel,
+// in hundredths of a cm (the unit of the tyre panel's figures, in which mm
+// and inches are whole multiples): each given one replaces its tyre's.
+struct MeasuredCircumferences {
+    std::optional<Num> a, b;
+    // As the user gave them, "1790 mm": the chart names them beside the tyres.
+    std::string textA, textB;
+};
+
+// Takes measured circumferences into a chart that has no row yet: each
+// given one replaces its tyre's and is named beside it ("195/50 R15,
+// measured 1790 mm").
+void SetMeasuredCircumferences(Chart &chart, const MeasuredCircumferences &measured);
+
 // The grid rows of the table on show (2 to RowCount - 1) that hold the index
 // `index` names, read as ReadIndexName reads it: any spelling of the key, and
 // "JB3 020 D" for the row of group D only.
@@ -130,7 +148,7 @@ std::vector<int> FindGridRows(const TForm_Main &form, std::string_view index);
 // kChartMaxRows rows are kept. Throws NumberError when a tyre box or the `rpm`
 // box cannot be read, as the grid's speed columns would.
 Chart MakeChart(const TForm_Main &form, const std::vector<int> &gridRows,
-                const ShiftSpeeds &shifts = {});
+                const ShiftSpeeds &shifts = {}, const MeasuredCircumferences &measured = {});
 
 // A chart without rows: the unit, the tyres and the engine speed of the
 // boxes. Throws NumberError when a tyre box or the `rpm` box cannot be read.

@@ -90,6 +90,18 @@ void FindSession::Update(const TForm_Main &form) {
     run();
 }
 
+void FindSession::SetMeasuredTyreA(std::optional<double> circumference, std::string text) {
+    if (circumference == measuredA_ && text == measuredAText_)
+        return;
+    measuredA_ = circumference;
+    measuredAText_ = circumference ? std::move(text) : std::string();
+    run();
+}
+
+std::string FindSession::measuredText() const {
+    return followTyre_ && measuredA_ ? measuredAText_ : std::string();
+}
+
 void FindSession::Choose(int result) {
     if (result < -1 || result >= static_cast<int>(matches_.size()))
         throw ActionError("the results have no row " + std::to_string(result));
@@ -181,6 +193,8 @@ void FindSession::run() {
         query_.tyre = t;
         tyreRead = true;
     });
+    if (tyreRead && followTyre_ && measuredA_)
+        query_.circumference = *measuredA_;
     for (int g = 1; g <= kMaxGears; ++g) {
         const Field speedField = Field::Speed1 + (g - 1);
         const Field rpmField = Field::Rpm1 + (g - 1);

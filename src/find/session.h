@@ -75,6 +75,14 @@ public:
     // beside the catalogue; the search runs again.
     void SetOwnGearboxes(std::vector<Gearbox> boxes);
     const std::vector<Gearbox> &ownGearboxes() const { return own_; }
+    // A rolling circumference measured for tyre A of the Gearboxes page, in
+    // cm as ReadTyre gives the tyre's, and as typed ("1790 mm"): the measurements take it
+    // in place of the tyre's own while the tyre follows tyre A. Nothing for
+    // none; the search runs again when it changes.
+    void SetMeasuredTyreA(std::optional<double> circumference, std::string text);
+    // The measured circumference the measurements take, as typed ("1790
+    // mm"); empty while they take the tyre's own.
+    std::string measuredText() const;
 
     const GearboxIndex &index() const { return *index_; }
     const Query &query() const { return query_; }
@@ -115,6 +123,8 @@ private:
 
     const GearboxIndex *index_;
     std::vector<Gearbox> own_;
+    std::optional<double> measuredA_;
+    std::string measuredAText_;
     std::array<std::string, kFieldCount> texts_;
     std::array<std::string, kFieldCount> errors_;
     int unit_ = kKmh;

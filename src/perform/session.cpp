@@ -155,6 +155,16 @@ void PerformSession::SetDefaultTyre(std::string tyre) {
     update();
 }
 
+void PerformSession::SetDefaultCircumference(std::optional<double> metres, std::string text) {
+    if (!metres)
+        text.clear();
+    if (metres == defaultCircumference_ && text == defaultCircumferenceText_)
+        return;
+    defaultCircumference_ = metres;
+    defaultCircumferenceText_ = std::move(text);
+    update();
+}
+
 void PerformSession::SetGearboxes(std::vector<Gearbox> boxes) {
     if (boxes == boxes_)
         return;
@@ -291,6 +301,8 @@ void PerformSession::readFields(Engine &engine, Car &car, std::vector<std::strin
     const std::string tyre = given(Field::Tyre) ? text(Field::Tyre) : defaultTyre_;
     try {
         car.rollingCircumference = TyreOfText(tyre);
+        if (!given(Field::Tyre) && defaultCircumference_)
+            car.rollingCircumference = *defaultCircumference_;
     } catch (const InputError &e) {
         errors_[static_cast<int>(Field::Tyre)] =
             given(Field::Tyre) ? e.message() : "tyre A: " + e.message();
@@ -339,7 +351,10 @@ void PerformSession::update() {
                       " rpm, launch at " + FigureText(m.launch(), 0) + " rpm; car " +
                       FigureText(m.car().mass, 0) + " kg, C_d A " +
                       FigureText(m.car().dragArea, 3) + " m\xc2\xb2, rolling circumference " +
-                      FigureText(m.car().rollingCircumference * 100, 2) + " cm.";
+                      FigureText(m.car().rollingCircumference * 100, 2) + " cm" +
+                      (trimmed(text(Field::Tyre)).empty() && defaultCircumference_
+                           ? " measured (" + defaultCircumferenceText_ + ")."
+                           : ".");
         } catch (const InputError &e) {
             // What the model refuses across fields goes on the field it names.
             const std::string &message = e.message();
@@ -670,6 +685,8 @@ ordered_json PerformSession::Dump() const {
         if (f.field != Field::EngineName && f.field != Field::CarName)
             inputs[std::string(f.control)] = text(f.field);
     inputs["default_tyre"] = defaultTyre_;
+    if (defaultCircumference_)
+        inputs["default_circumference"] = defaultCircumferenceText_;
     out["inputs"] = std::move(inputs);
     for (const Field f : {Field::EngineName, Field::CarName})
         out[std::string(Info(f).control)] = text(f);

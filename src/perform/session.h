@@ -133,6 +133,10 @@ public:
     // The speed unit of the Gearboxes page: in mph the page shows 0-60 mph
     // for 0-100 km/h and the top speed in mph, and ranks by them.
     void SetMph(bool mph);
+    // A rolling circumference measured for tyre A, in metres, and as typed
+    // ("1790 mm"): a blank tyre field takes it in place of tyre A's own.
+    // Nothing for none.
+    void SetDefaultCircumference(std::optional<double> metres, std::string text);
     // The comparison set's gearboxes, in its order.
     void SetGearboxes(std::vector<Gearbox> boxes);
     // The user's own gearboxes, ranked beside the catalogue.
@@ -173,6 +177,8 @@ public:
     const std::string &error(Field f) const { return errors_[static_cast<int>(f)]; }
     const std::string &defaultTyre() const { return defaultTyre_; }
     bool mph() const { return mph_; }
+    // The measured circumference a blank tyre field takes, as typed; empty for none.
+    const std::string &defaultCircumference() const { return defaultCircumferenceText_; }
     // The model of the fields, or nothing while they do not make one.
     const std::shared_ptr<const Model> &model() const { return model_; }
     // One line: what is missing, or the engine's range and the car.
@@ -223,6 +229,8 @@ private:
     std::array<std::string, kPerformFieldCount> errors_;
     std::string defaultTyre_ = "195/50 R15";
     bool mph_ = false;
+    std::optional<double> defaultCircumference_;
+    std::string defaultCircumferenceText_;
     std::shared_ptr<const Model> model_;
     std::string status_;
     std::vector<Gearbox> boxes_, own_;

@@ -87,6 +87,9 @@ json DumpFind(const Window &window) {
     out["Find_Details"] = FindDetails(find);
     if (const find::Gearbox *box = find.relativesOf())
         out["Find_Relatives_Of"] = box->key;
+    // Only while a measured circumference of tyre A stands in for the tyre.
+    if (const std::string measured = find.measuredText(); !measured.empty())
+        out["Find_Circumference"] = measured;
     return out;
 }
 
@@ -107,6 +110,31 @@ json DumpCompare(const Window &window) {
     out[std::string(kSpeedoTolerance)] = window.compare.tolerance();
     out["Table_Speedometer"] = tableOf(view.speedo);
     out["Label_Speedometer_Verdict"] = view.verdict;
+    // The fields added since the record was taken show only once used, so
+    // that a page that does not use them dumps as it always did.
+    for (const std::string_view name : {kCircumferenceA, kCircumferenceB}) {
+        const std::string &text = window.compare.measuredText(name == kCircumferenceA ? 0 : 1);
+        if (!text.empty())
+            out[std::string(name)] = text;
+    }
+    if (!view.measuredNote.empty())
+        out["Label_Circumference_Note"] = view.measuredNote;
+    if (!window.compare.shiftSpeedsText().empty())
+        out[std::string(kShiftSpeeds)] = window.compare.shiftSpeedsText();
+    if (!view.shiftSpeedsNote.empty())
+        out["Label_Shift_Speeds_Note"] = view.shiftSpeedsNote;
+    return out;
+}
+
+json DumpTyres(const Window &window) {
+    const TyresView view = ShowTyres(window.compare, window.catalogue);
+    json out;
+    out[std::string(kOdometerDistance)] = window.compare.odometerText();
+    out["Label_Odometer_Note"] = view.odometerNote;
+    out["Table_Odometer"] = tableOf(view.odometer);
+    out["Label_Tyre_Sizes"] = view.sizesTitle;
+    out["Table_Tyre_Sizes"] = tableOf(view.sizes);
+    out["Label_Speedometer_Law"] = view.lawNote;
     return out;
 }
 

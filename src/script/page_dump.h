@@ -10,6 +10,9 @@ namespace drivolan {
 
 nlohmann::ordered_json DumpFind(const Window &window);
 nlohmann::ordered_json DumpCompare(const Window &window);
+// The tyres part of the Compare page: the odometer over a distance and the
+// sizes within the tolerance of tyre A (ShowTyres).
+nlohmann::ordered_json DumpTyres(const Window &window);
 // The Performance page's state as its session writes it (the fields by their
 // controls' names, their messages, the figures of the comparison set, the
 // ranking's first rows, the saved engines and cars), then what the page

@@ -62,6 +62,8 @@ std::string DumpText(const Window &window, const Action &action) {
         return DumpLine(DumpCompare(window));
     if (action.text == kDumpPerform)
         return DumpLine(DumpPerform(window));
+    if (action.text == kDumpTyres)
+        return DumpLine(DumpTyres(window));
     return DumpLine(Dump(window.catalogue));
 }
 

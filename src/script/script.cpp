@@ -124,10 +124,11 @@ std::optional<Action> ParseLine(std::string_view line, std::uint64_t lineNumber)
         action.name = w[1];
     } else if (verb == "dump") {
         // The catalogue page, or the page named.
-        if (w.size() == 2 && (w[1] == kDumpFind || w[1] == kDumpCompare || w[1] == kDumpPerform))
+        if (w.size() == 2 && (w[1] == kDumpFind || w[1] == kDumpCompare || w[1] == kDumpPerform ||
+                              w[1] == kDumpTyres))
             action.text = w[1];
         else if (w.size() != 1)
-            bad(lineNumber, "'dump' takes no argument, or 'find', 'compare' or 'perform'");
+            bad(lineNumber, "'dump' takes no argument, or 'find', 'compare', 'perform' or 'tyres'");
         action.verb = Action::Verb::Dump;
     } else {
         bad(lineNumber, "unknown verb '" + verb + "'");

@@ -69,6 +69,7 @@ std::string_view VerbName(Action::Verb verb);
 inline constexpr std::string_view kDumpFind = "find";
 inline constexpr std::string_view kDumpCompare = "compare";
 inline constexpr std::string_view kDumpPerform = "perform";
+inline constexpr std::string_view kDumpTyres = "tyres";
 
 // Reads one line; nothing for a blank or comment line. Throws ScriptError
 // naming the line number for a line that cannot be read.

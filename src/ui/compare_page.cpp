@@ -92,6 +92,7 @@ ComparePage::ComparePage(Window &window, Runner run, QWidget *parent)
     tabs->setObjectName(QStringLiteral("PageControl_Compare"));
     tabs->addTab(buildFiguresPanel(), QStringLiteral("Dr&ive figures"));
     tabs->addTab(buildSpeedoPanel(), QStringLiteral("Speedometer chec&k"));
+    tabs->addTab(buildSizesPanel(), QStringLiteral("Tyre si&zes"));
     tabs->tabBar()->setAccessibleName(QStringLiteral("Figures of the compared gearboxes"));
     right->addWidget(tabs);
     right->setStretchFactor(0, 3);
@@ -289,6 +290,22 @@ QWidget *ComparePage::buildFiguresPanel() {
         if (text != window_.compare.roadSpeedsText())
             run_([this, text] { TypeText(window_, kRoadSpeeds, text); });
     });
+    auto *shiftRow = new QHBoxLayout;
+    auto *shiftLabel = new QLabel(QStringLiteral("Ups&hift at:"));
+    shiftSpeeds_ = edit(kShiftSpeeds, QStringLiteral("Upshift engine speed per gear"),
+                        QStringLiteral("The engine speed of the upshift out of each gear, such as "
+                                       "1=5500 2=6000; a gear not named shifts at the rpm value"));
+    shiftSpeeds_->setPlaceholderText(QStringLiteral("1=5500 2=6000 (else the rpm value)"));
+    shiftLabel->setBuddy(shiftSpeeds_);
+    shiftRow->addWidget(shiftLabel);
+    shiftRow->addWidget(shiftSpeeds_, 1);
+    column->addLayout(shiftRow);
+    shiftSpeedsNote_ = new QLabel;
+    shiftSpeedsNote_->setObjectName(QStringLiteral("Label_Shift_Speeds_Note"));
+    shiftSpeedsNote_->setWordWrap(true);
+    shiftSpeedsNote_->setStyleSheet(QStringLiteral("color: #b00000"));
+    shiftSpeedsNote_->hide();
+    column->addWidget(shiftSpeedsNote_);
     figures_ = table("Table_Drive_Figures");
     figures_->setAccessibleName(QStringLiteral("Drive figures"));
     column->addWidget(figures_, 1);
@@ -312,20 +329,116 @@ QWidget *ComparePage::buildSpeedoPanel() {
     label->setBuddy(tolerance_);
     row->addWidget(label);
     row->addWidget(tolerance_);
+    row->addSpacing(12);
+    // The circumferences measured by rolling the car one turn of the wheel.
+    auto *measuredLabel = new QLabel(QStringLiteral("&Measured circumference A:"));
+    const QString measuredTip =
+        QStringLiteral("The rolling circumference measured by rolling the car one turn of the "
+                       "wheel, in mm (in inches when the length unit is in); it replaces the "
+                       "tyre's own in the figures, the chart, this check, the Find page's "
+                       "measurements and the Performance page. Empty for the tyre's own.");
+    circumferenceA_ =
+        edit(kCircumferenceA, QStringLiteral("Measured circumference of tyre A"), measuredTip);
+    circumferenceB_ =
+        edit(kCircumferenceB, QStringLiteral("Measured circumference of tyre B"), measuredTip);
+    measuredLabel->setBuddy(circumferenceA_);
+    auto *measuredB = new QLabel(QStringLiteral("&B:"));
+    measuredB->setBuddy(circumferenceB_);
+    circumferenceUnit_ = new QLabel(QStringLiteral("mm"));
+    for (QLineEdit *field : {circumferenceA_, circumferenceB_}) {
+        field->setPlaceholderText(QStringLiteral("nominal"));
+        field->setMaximumWidth(80);
+    }
+    row->addWidget(measuredLabel);
+    row->addWidget(circumferenceA_);
+    row->addWidget(measuredB);
+    row->addWidget(circumferenceB_);
+    row->addWidget(circumferenceUnit_);
     row->addStretch(1);
     column->addLayout(row);
+    circumferenceNote_ = new QLabel;
+    circumferenceNote_->setObjectName(QStringLiteral("Label_Circumference_Note"));
+    circumferenceNote_->setWordWrap(true);
+    circumferenceNote_->setStyleSheet(QStringLiteral("color: #b00000"));
+    circumferenceNote_->hide();
+    column->addWidget(circumferenceNote_);
     connect(tolerance_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
         const std::string text = QString::number(value, 'f', 1).toStdString();
         run_([this, text] { TypeText(window_, kSpeedoTolerance, text); });
     });
+    // The check on the left, the odometer over a distance (both ways) on the right.
+    auto *tables = new QHBoxLayout;
     speedo_ = table("Table_Speedometer");
     speedo_->setAccessibleName(QStringLiteral("Speedometer check"));
-    column->addWidget(speedo_, 1);
+    tables->addWidget(speedo_, 1);
+    auto *odometerColumn = new QVBoxLayout;
+    tables->addLayout(odometerColumn, 1);
+    column->addLayout(tables, 1);
     verdict_ = new QLabel;
     verdict_->setObjectName(QStringLiteral("Label_Speedometer_Verdict"));
     verdict_->setWordWrap(true);
     column->addWidget(verdict_);
+    auto *odometerRow = new QHBoxLayout;
+    auto *odometerLabel = new QLabel(QStringLiteral("Odometer o&ver:"));
+    odometer_ = edit(kOdometerDistance, QStringLiteral("Distance of the odometer check"),
+                     QStringLiteral("A whole distance in km (in miles when the unit is mph); "
+                                    "empty for 10000"));
+    odometer_->setPlaceholderText(QStringLiteral("10000"));
+    odometer_->setMaximumWidth(80);
+    odometerLabel->setBuddy(odometer_);
+    odometerUnit_ = new QLabel(QStringLiteral("km"));
+    odometerRow->addWidget(odometerLabel);
+    odometerRow->addWidget(odometer_);
+    odometerRow->addWidget(odometerUnit_);
+    odometerNote_ = new QLabel;
+    odometerNote_->setObjectName(QStringLiteral("Label_Odometer_Note"));
+    odometerNote_->setStyleSheet(QStringLiteral("color: #b00000"));
+    odometerNote_->hide();
+    odometerRow->addStretch(1);
+    odometerColumn->addLayout(odometerRow);
+    odometerNote_->setWordWrap(true);
+    odometerColumn->addWidget(odometerNote_);
+    odometerTable_ = table("Table_Odometer");
+    odometerTable_->setAccessibleName(QStringLiteral("Odometer check"));
+    odometerColumn->addWidget(odometerTable_, 1);
     return panel;
+}
+
+QWidget *ComparePage::buildSizesPanel() {
+    auto *panel = new QWidget;
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(4, 4, 4, 4);
+    sizesTitle_ = new QLabel;
+    sizesTitle_->setObjectName(QStringLiteral("Label_Tyre_Sizes"));
+    sizesTitle_->setWordWrap(true);
+    column->addWidget(sizesTitle_);
+    lawNote_ = new QLabel;
+    lawNote_->setObjectName(QStringLiteral("Label_Speedometer_Law"));
+    lawNote_->setWordWrap(true);
+    column->addWidget(lawNote_);
+    sizes_ = table("Table_Tyre_Sizes");
+    sizes_->setAccessibleName(QStringLiteral("Tyre sizes within the tolerance of tyre A"));
+    column->addWidget(sizes_, 1);
+    return panel;
+}
+
+QLineEdit *ComparePage::edit(std::string_view control, const QString &spoken, const QString &tip) {
+    auto *field = new QLineEdit;
+    field->setObjectName(QString::fromLatin1(control.data(), static_cast<int>(control.size())));
+    field->setAccessibleName(spoken);
+    field->setToolTip(tip);
+    connect(field, &QLineEdit::editingFinished, this, [this, field, control] {
+        // Only a change goes to the window: leaving the field is no event.
+        const CompareSession &compare = window_.compare;
+        const std::string &current = control == kCircumferenceA     ? compare.measuredText(0)
+                                     : control == kCircumferenceB   ? compare.measuredText(1)
+                                     : control == kOdometerDistance ? compare.odometerText()
+                                                                    : compare.shiftSpeedsText();
+        const std::string text = field->text().toStdString();
+        if (text != current)
+            run_([this, control, text] { TypeText(window_, control, text); });
+    });
+    return field;
 }
 
 void ComparePage::add(const std::vector<SetItem> &items) {
@@ -487,6 +600,20 @@ void ComparePage::refresh() {
         const QSignalBlocker blocker(tolerance_);
         tolerance_->setValue(window_.compare.tolerance());
     }
+    const CompareSession &compare = window_.compare;
+    const auto showText = [](QLineEdit *field, const std::string &text) {
+        if (field->text().toStdString() != text)
+            field->setText(qtext(text));
+    };
+    showText(shiftSpeeds_, compare.shiftSpeedsText());
+    showText(circumferenceA_, compare.measuredText(0));
+    showText(circumferenceB_, compare.measuredText(1));
+    showText(odometer_, compare.odometerText());
+    circumferenceUnit_->setText(
+        qtext(MeasuredUnitName(window_.catalogue.itemIndex(Radio::cm_in_mm))));
+    odometerUnit_->setText(window_.catalogue.itemIndex(Radio::km_h_m_s) == kMph
+                               ? QStringLiteral("miles")
+                               : QStringLiteral("km"));
     if (window_.catalogue.PageControl2 != kTabGearChart)
         return;
     const ComparisonView view = ShowComparison(window_.compare, window_.catalogue, true);
@@ -498,6 +625,18 @@ void ComparePage::refresh() {
     for (int c = 4; c < figures_->columnCount() - 2; ++c)
         figures_->horizontalHeaderItem(c)->setToolTip(QStringLiteral("tyre A / tyre B"));
     showTable(speedo_, view.speedo, shownSpeedo_);
+    const auto note = [](QLabel *label, const std::string &text) {
+        label->setText(qtext(text));
+        label->setVisible(!text.empty());
+    };
+    note(shiftSpeedsNote_, view.shiftSpeedsNote);
+    note(circumferenceNote_, view.measuredNote);
+    const TyresView tyres = ShowTyres(compare, window_.catalogue);
+    note(odometerNote_, tyres.odometerNote);
+    showTable(odometerTable_, tyres.odometer, shownOdometer_);
+    sizesTitle_->setText(qtext(tyres.sizesTitle));
+    lawNote_->setText(qtext(tyres.lawNote));
+    showTable(sizes_, tyres.sizes, shownSizes_);
     verdict_->setText(qtext(view.verdict));
     verdict_->setStyleSheet(view.warning ? QStringLiteral("color: #b00000; font-weight: bold")
                                          : QString());

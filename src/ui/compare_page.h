@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include <QWidget>
@@ -67,6 +68,10 @@ private:
     void watchOwn();
     QWidget *buildFiguresPanel();
     QWidget *buildSpeedoPanel();
+    QWidget *buildSizesPanel();
+    // A line edit of the page that hands its text to the window's user event
+    // when its editing is finished.
+    QLineEdit *edit(std::string_view control, const QString &spoken, const QString &tip);
     void refreshList();
     void refreshOwn();
     void newGearbox();
@@ -92,9 +97,24 @@ private:
     QDoubleSpinBox *tolerance_ = nullptr;
     QTableWidget *speedo_ = nullptr;
     QLabel *verdict_ = nullptr;
+    QLineEdit *shiftSpeeds_ = nullptr;
+    QLabel *shiftSpeedsNote_ = nullptr;
+    QLineEdit *circumferenceA_ = nullptr;
+    QLineEdit *circumferenceB_ = nullptr;
+    QLabel *circumferenceUnit_ = nullptr;
+    QLabel *circumferenceNote_ = nullptr;
+    QLineEdit *odometer_ = nullptr;
+    QLabel *odometerUnit_ = nullptr;
+    QLabel *odometerNote_ = nullptr;
+    QTableWidget *odometerTable_ = nullptr;
+    QLabel *sizesTitle_ = nullptr;
+    QLabel *lawNote_ = nullptr;
+    QTableWidget *sizes_ = nullptr;
     // The tables as last shown.
     TextTable shownFigures_;
     TextTable shownSpeedo_;
+    TextTable shownOdometer_;
+    TextTable shownSizes_;
     QLabel *missing_ = nullptr;
     QFileSystemWatcher *watcher_ = nullptr;
     QTimer *reload_ = nullptr;

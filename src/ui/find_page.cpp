@@ -178,6 +178,11 @@ FindPage::FindPage(Window &window, Runner run, QWidget *parent)
                       QStringLiteral("The tyre of the measured speeds, such as 195/50 R15; it "
                                      "follows tyre A of the Gearboxes page until changed here"));
     grid->addWidget(tyre, 3, 9);
+    // Shown while a circumference measured for tyre A (Compare page) stands in for the tyre.
+    tyreMeasured_ = new QLabel;
+    tyreMeasured_->setObjectName(QStringLiteral("Find_Circumference"));
+    tyreMeasured_->hide();
+    grid->addWidget(tyreMeasured_, 5, 8, 1, 3);
     unit_ = new QComboBox;
     unit_->setObjectName(QStringLiteral("Find_Unit"));
     grid->addWidget(
@@ -410,6 +415,12 @@ void FindPage::showResults() {
         box->setCurrentIndex(std::max(0, box->findText(qtext(item))));
     };
     show(unit_, FindListText(session, kFindUnit));
+    const std::string measured = session.measuredText();
+    tyreMeasured_->setText(measured.empty()
+                               ? QString()
+                               : QStringLiteral("Tyre measured: rolling circumference ") +
+                                     qtext(measured) + QStringLiteral(" (Compare page)"));
+    tyreMeasured_->setVisible(!measured.empty());
     show(gears_, FindListText(session, "Find_Gears"));
     show(family_, FindListText(session, "Find_Family"));
     show(speedSource_, FindListText(session, "Find_Speed_Source"));

@@ -103,6 +103,7 @@ private:
     QLabel *readingsMessage_ = nullptr;
     QLabel *status_ = nullptr;
     QLabel *hint_ = nullptr;
+    QLabel *tyreMeasured_ = nullptr;
     FindModel *model_ = nullptr;
     QSortFilterProxyModel *sorted_ = nullptr;
     QTableView *results_ = nullptr;

@@ -159,8 +159,20 @@ void MainWindow::changeEvent(QEvent *event) {
 void MainWindow::refreshFocus() {
     if (controlName(QApplication::focusWidget(), this) == form_->focus)
         return;
-    if (QWidget *target = form_->focus.empty() ? nullptr : focusTarget(form_->focus))
-        target->setFocus();
+    QWidget *target = form_->focus.empty() ? nullptr : focusTarget(form_->focus);
+    if (!target)
+        return;
+    // A control on a hidden tab of the comparison's figures brings its tab
+    // forward, as a click on it would have to.
+    for (QWidget *w = target; w; w = w->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(w);
+            tabs && tabs->objectName() == QStringLiteral("PageControl_Compare")) {
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(target))
+                    tabs->setCurrentIndex(i);
+            break;
+        }
+    target->setFocus();
 }
 
 } // namespace drivolan::ui

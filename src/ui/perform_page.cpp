@@ -600,7 +600,11 @@ void PerformPage::refresh() {
     }
     if (fields_[static_cast<std::size_t>(Field::Tyre)])
         fields_[static_cast<std::size_t>(Field::Tyre)]->setPlaceholderText(
-            QStringLiteral("tyre A: ") + QString::fromStdString(s.defaultTyre()));
+            QStringLiteral("tyre A: ") + QString::fromStdString(s.defaultTyre()) +
+            (s.defaultCircumference().empty()
+                 ? QString()
+                 : QStringLiteral(", measured ") +
+                       QString::fromStdString(s.defaultCircumference())));
     refreshProfiles(engineName_, s.engines(), Field::EngineName);
     refreshProfiles(carName_, s.cars(), Field::CarName);
     {

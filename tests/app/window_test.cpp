@@ -9,6 +9,7 @@
 
 #include "../temp_folder.h"
 #include "compare/store.h"
+#include "compare/tyre_sizes.h"
 #include "script/run.h"
 
 namespace drivolan {
@@ -255,7 +256,7 @@ TEST(WindowReplayRefuses, WhatNoPageOffers) {
     EXPECT_EQ(replay("pick ComboBox_Own_Gearboxes x\n").failure,
               "line 1: 'ComboBox_Own_Gearboxes' does not list the item 'x'");
     EXPECT_EQ(replay("dump catalogue\n").failure,
-              "line 1: 'dump' takes no argument, or 'find', 'compare' or 'perform'");
+              "line 1: 'dump' takes no argument, or 'find', 'compare', 'perform' or 'tyres'");
     EXPECT_EQ(replay("pick Combo_Rank_By \"0-60 mph\"\n").failure,
               "line 1: 'Combo_Rank_By' does not list the item '0-60 mph'");
     EXPECT_EQ(replay("type Combo_Rank_By fast\n").failure,
@@ -542,6 +543,100 @@ TEST(WindowReplayPerform, OwnGearboxesRanked) {
     for (const json &row : all.lines[0]["Table_Ranking"]["rows"])
         mine = mine || row[1] == "mine (own)";
     EXPECT_TRUE(mine);
+}
+
+} // namespace
+} // namespace drivolan
+
+namespace drivolan {
+namespace {
+
+// The catalogue's dump without the focus, which the typing moves.
+json withoutFocus(json dump) {
+    dump.erase("focus");
+    return dump;
+}
+
+// A circumference measured for tyre A goes to the Compare page, the Find
+// page's measurements (while its tyre follows tyre A) and the Performance
+// page's blank tyre; the catalogue's arithmetic stays as it was, and so do
+// the pages once the field is emptied again.
+TEST(WindowMeasured, UsedWhereTyreAIsFollowed) {
+    const char *readings = "page PageControl1 TabSheet_Find_Gearbox\n"
+                           "type Find_Speed_4 100\n"
+                           "type Find_Rpm_4 3000\n"
+                           "page PageControl1 TabSheet_Gearboxes\n"
+                           "page PageControl2 TabSheet_Gear_Chart\n";
+    const Replayed run =
+        replay(std::string(readings) + "dump\ndump find\ndump perform\ndump compare\ndump tyres\n"
+                                       "type Edit_Circumference_A 1790\n"
+                                       "dump\ndump find\ndump perform\ndump compare\ndump tyres\n"
+                                       "type Edit_Circumference_A \"\"\n"
+                                       "dump\ndump find\ndump perform\ndump compare\ndump tyres\n"
+                                       "type Edit_Circumference_A 1790\n"
+                                       "type Find_Tyre \"205/55 R16\"\n"
+                                       "dump find\n");
+    ASSERT_EQ(run.failure, "");
+    ASSERT_EQ(run.lines.size(), 16U);
+    const json *before = &run.lines[0], *measured = &run.lines[5], *after = &run.lines[10];
+    EXPECT_EQ(withoutFocus(measured[0]), withoutFocus(before[0]));
+    EXPECT_EQ(withoutFocus(after[0]), withoutFocus(before[0]));
+    for (int page = 1; page < 5; ++page)
+        EXPECT_EQ(after[page], before[page]) << page;
+    // Find: the measurement's overall ratio is worked out on 1790 mm.
+    EXPECT_FALSE(before[1].contains("Find_Circumference"));
+    EXPECT_EQ(measured[1]["Find_Circumference"], "1790 mm");
+    EXPECT_NE(measured[1]["Find_Results"], before[1]["Find_Results"]);
+    // Performance: the blank tyre takes it.
+    EXPECT_FALSE(before[2]["inputs"].contains("default_circumference"));
+    EXPECT_EQ(measured[2]["inputs"]["default_circumference"], "1790 mm");
+    // Compare: the field, the chart's tyre, the check marked measured.
+    EXPECT_FALSE(before[3].contains("Edit_Circumference_A"));
+    EXPECT_EQ(measured[3]["Edit_Circumference_A"], "1790");
+    EXPECT_EQ(measured[3]["Chart_Gear"]["tyreA"], "195/50 R15, measured 1790 mm");
+    EXPECT_EQ(measured[3]["Table_Speedometer"]["rows"][0][1], "179 cm measured");
+    EXPECT_EQ(measured[4]["Table_Odometer"]["headers"][0], "Odometer (A measured)");
+    // The list of sizes compares sizes: the same with or without it.
+    EXPECT_EQ(measured[4]["Table_Tyre_Sizes"], before[4]["Table_Tyre_Sizes"]);
+    // A tyre typed on the Find page is its own: the measured one is not taken.
+    EXPECT_FALSE(run.lines[15].contains("Find_Circumference"));
+}
+
+TEST(WindowTyres, OdometerSizesAndShiftSpeeds) {
+    const Replayed run = replay("type Width_2 205\ntype Profile_2 55\ntype Wheel_2 16\n"
+                                "page PageControl2 TabSheet_Gear_Chart\n"
+                                "dump tyres\n"
+                                "type Edit_Odometer_Distance 500\n"
+                                "type Edit_Shift_Speeds \"1=5500 9=1\"\n"
+                                "type Edit_Circumference_B 12\n"
+                                "dump tyres\ndump compare\n"
+                                "type Edit_Odometer_Distance 0\n"
+                                "dump tyres\n");
+    ASSERT_EQ(run.failure, "");
+    ASSERT_EQ(run.lines.size(), 4U);
+    const json &first = run.lines[0];
+    // 10,000 km shown are 10970.3 km driven on 205/55 R16 (+9.70 %).
+    EXPECT_EQ(first["Table_Odometer"]["rows"],
+              json::parse(R"([["Over a distance shown","10000 km","10970.3 km"],)"
+                          R"(["Over a distance driven","9115.5 km","10000 km"]])"));
+    EXPECT_EQ(first["Label_Tyre_Sizes"], "Sizes within 3 % of tyre A 195/50 R15 (176.03 cm): 232");
+    EXPECT_EQ(first["Table_Tyre_Sizes"]["rows"][2],
+              json::parse(R"(["245/45 R14","176.06 cm","+0.02 %","50 km/h","90 km/h",)"
+                          R"("130 km/h","within 1 %","low"])"));
+    EXPECT_EQ(first["Label_Speedometer_Law"], kSpeedometerLawNote);
+    EXPECT_EQ(run.lines[1]["Table_Odometer"]["rows"][0][2], "548.5 km");
+    const json &compare = run.lines[2];
+    EXPECT_EQ(compare["Edit_Shift_Speeds"], "1=5500 9=1");
+    EXPECT_NE(compare["Label_Shift_Speeds_Note"].get<std::string>().find("Not read: 9=1"),
+              std::string::npos);
+    // 5500 rpm in first (41/11) is 3021 rpm in second (43/21).
+    EXPECT_EQ(compare["Chart_Gear"]["rows"][0]["upshifts"][0], json::parse("[1,2,3021]"));
+    EXPECT_EQ(compare["Label_Circumference_Note"],
+              "Tyre B: '12' is not a measured rolling circumference: give a length in mm "
+              "from 1000 to 4000.");
+    EXPECT_NE(run.lines[3]["Label_Odometer_Note"].get<std::string>().find("'0' is not a distance"),
+              std::string::npos);
+    EXPECT_EQ(run.lines[3]["Table_Odometer"]["rows"][0][1], "10000 km");
 }
 
 } // namespace

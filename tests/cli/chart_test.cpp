@@ -2,6 +2,7 @@
 // columns, the choice of rows, and a window that shows no trace of the chart.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "cli/commands.h"
@@ -489,6 +490,48 @@ TEST(ChartOfGearboxes, TheCommandNamesTheOwnGearboxThatFails) {
     // Whether the file's reader or the chart refuses the ratio, the message
     // names the gearbox.
     EXPECT_NE(run.err.find("huge"), std::string::npos) << run.err;
+}
+
+// Tyre A measured at 1760 mm and tyre B at 2640 mm: the top gear turns the
+// engine two thirds as fast on B at every cruising speed (to the rounding of
+// each), the tyres are named measured, and a length out of range is refused.
+TEST(ChartCommand, MeasuredCircumferences) {
+    ChartOptions options;
+    options.gearboxes = {"JB0 017"};
+    options.circumferenceA = "1760";
+    options.circumferenceB = "2640";
+    options.format = "json";
+    ChartRun run = runChart(options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["tyre_a"], "195/50 R15, measured 1760 mm");
+    EXPECT_EQ(json["tyre_b"], "195/50 R15, measured 2640 mm");
+    options.format = "csv";
+    run = runChart(options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::vector<std::int64_t> a, b;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(",cruise,") == std::string::npos)
+            continue;
+        // index,figure,gear,tyre,rpm,...
+        std::vector<std::string> cells;
+        std::istringstream cellStream(line);
+        for (std::string cell; std::getline(cellStream, cell, ',');)
+            cells.push_back(cell);
+        (cells.at(3) == "A" ? a : b).push_back(std::stoll(cells.at(4)));
+    }
+    ASSERT_EQ(a.size(), 4U);
+    ASSERT_EQ(b.size(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_LE(std::llabs(2 * a[i] - 3 * b[i]), 2) << a[i] << " " << b[i];
+
+    options.circumferenceB = "40";
+    run = runChart(options);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "drivolan-cli chart: --circumference-b: '40' is not a measured rolling "
+                       "circumference: give a length in mm from 1000 to 4000\n");
+    EXPECT_EQ(run.out, "");
 }
 
 } // namespace

@@ -286,6 +286,11 @@ INSTANTIATE_TEST_SUITE_P(
          "--relatives takes one index and no other search"},
         {"TyreWithoutReadings", "jb3 --tyre garbage", 2,
          "--tyre, --speed and --data-dir go with --measured"},
+        {"CircumferenceWithoutReadings", "jb3 --circumference 1790", 2,
+         "--circumference goes with --measured"},
+        {"CircumferenceOutOfRange", "--measured 4=100@3000 --circumference 179", 2,
+         "--circumference: '179' is not a measured rolling circumference: give a length in mm "
+         "from 1000 to 4000"},
         {"UnitWithoutReadings", "--ratio 1=3.5 --speed mph", 2,
          "--tyre, --speed and --data-dir go with --measured"},
         {"DataFolderWithoutReadings", "jb3 --data-dir /tmp", 2,

@@ -511,3 +511,133 @@ TEST(TyreSizes, FiltersAndLimits) {
 
 } // namespace
 } // namespace drivolan
+
+namespace drivolan {
+namespace {
+
+// --- A measured rolling circumference ------------------------------------------
+
+struct MeasuredCase {
+    const char *name;
+    const char *text;
+    int lengthUnit;
+    char separator;
+    double want; // hundredths of a cm; 0 for a refusal
+};
+
+void PrintTo(const MeasuredCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class MeasuredField : public testing::TestWithParam<MeasuredCase> {};
+
+TEST_P(MeasuredField, ReadsMillimetresOrInches) {
+    const MeasuredCase &c = GetParam();
+    if (c.want == 0) {
+        EXPECT_THROW(ReadMeasuredCircumference(c.text, c.lengthUnit, c.separator), NumberError);
+        return;
+    }
+    EXPECT_EQ(ReadMeasuredCircumference(c.text, c.lengthUnit, c.separator),
+              static_cast<Num>(c.want));
+}
+
+INSTANTIATE_TEST_SUITE_P(Compare, MeasuredField,
+                         testing::ValuesIn(std::vector<MeasuredCase>{
+                             {"millimetres", "1790", kLengthMillimetres, '.', 17900},
+                             {"millimetres_in_cm_unit", "1790.5", 0, '.', 17905},
+                             {"comma_separator", "1790,5", kLengthMillimetres, ',', 17905},
+                             // 70.5 in x 254 hundredths of a cm.
+                             {"inches", "70.5", kLengthInches, '.', 17907},
+                             {"lowest", "1000", kLengthMillimetres, '.', 10000},
+                             {"highest", "4000", kLengthMillimetres, '.', 40000},
+                             {"too_short", "999.9", kLengthMillimetres, '.', 0},
+                             {"too_long", "4000.1", kLengthMillimetres, '.', 0},
+                             // 39.37 in is 999.998 mm; 39.38 in the first taken.
+                             {"inches_too_short", "39.37", kLengthInches, '.', 0},
+                             {"mm_typed_as_inches", "1790", kLengthInches, '.', 0},
+                             {"not_a_number", "abc", kLengthMillimetres, '.', 0},
+                             {"empty", "", kLengthMillimetres, '.', 0},
+                         }),
+                         [](const testing::TestParamInfo<MeasuredCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(MeasuredField, MessageNamesUnitAndRange) {
+    try {
+        ReadMeasuredCircumference("12", kLengthInches, '.');
+        FAIL();
+    } catch (const NumberError &e) {
+        EXPECT_EQ(e.message(), "'12' is not a measured rolling circumference: give a length in in "
+                               "from 39.38 to 157.48");
+    }
+}
+
+// Tyre A measured at 1760 mm and tyre B at 2640 mm, one and a half times as
+// far per turn: the figures follow the measured circumferences, not the
+// tyres' (195/50 R15 and 205/55 R16 roll 17603 and 19311 hundredths).
+TEST_F(Compare, MeasuredCircumferencesReplaceTheTyres) {
+    tyres("195", "50", "15", "205", "55", "16");
+    MeasuredCircumferences measured;
+    measured.a = ReadMeasuredCircumference("1760", kLengthMillimetres, '.');
+    measured.b = ReadMeasuredCircumference("2640", kLengthMillimetres, '.');
+    measured.textA = "1760 mm";
+    measured.textB = "2640 mm";
+    Chart frame = ChartFrame(form);
+    SetMeasuredCircumferences(frame, measured);
+    EXPECT_EQ(frame.circumferenceA, static_cast<Num>(176));
+    EXPECT_EQ(frame.circumferenceB, static_cast<Num>(264));
+    EXPECT_EQ(frame.tyreA, "195/50 R15, measured 1760 mm");
+    EXPECT_TRUE(frame.measuredA && frame.measuredB);
+
+    const DriveFigures figures = MakeDriveFigures(frame, {catalogue("JB0 017")}, {50, 100});
+    const std::vector<ChartGearInput> gears = ChartGears(catalogue("JB0 017"));
+    ASSERT_EQ(figures.tables.at(0).gears.size(), gears.size());
+    for (std::size_t k = 0; k < gears.size(); ++k) {
+        const DriveGear &g = figures.tables[0].gears[k];
+        const Num R = gears[k].reduction;
+        EXPECT_EQ(g.per1000A, SpeedText(static_cast<Num>(SpeedTenths(1000, R, 176)), kKmh, '.'));
+        EXPECT_EQ(g.per1000B, SpeedText(static_cast<Num>(SpeedTenths(1000, R, 264)), kKmh, '.'));
+        for (std::size_t s = 0; s < 2; ++s) {
+            EXPECT_EQ(g.rpmA[s], EngineSpeed(s == 0 ? 500 : 1000, R, 176));
+            // Before rounding, B turns the engine at two thirds of A's speed.
+            EXPECT_LE(std::llabs(2 * g.rpmA[s] - 3 * g.rpmB[s]), 2) << k << " " << s;
+        }
+    }
+
+    // The speedometer check and the odometer: exactly +50 %.
+    const SpeedoCheck check = MakeSpeedoCheck({"195", "50", "15"}, {"205", "55", "16"}, kKmh, 3,
+                                              '.', 10000, measured.a, measured.b);
+    EXPECT_EQ(check.circumferenceA, "176 cm measured");
+    EXPECT_EQ(check.circumferenceB, "264 cm measured");
+    EXPECT_EQ(check.difference, 5000);
+    std::vector<std::string> readings;
+    for (const SpeedoReading &r : check.readings)
+        readings.push_back(r.trueSpeed);
+    EXPECT_EQ(readings, (std::vector<std::string>{"75", "135", "195"}));
+    EXPECT_EQ(check.trueDistance, "15000");
+    EXPECT_EQ(check.shownDistance, "6666.7");
+    // Tyre B's own circumference where only A is measured.
+    const SpeedoCheck onlyA =
+        MakeSpeedoCheck({"195", "50", "15"}, {"205", "55", "16"}, kKmh, 3, '.', 10000, measured.a);
+    EXPECT_EQ(onlyA.circumferenceB, "193.11 cm");
+}
+
+TEST(CompareFields, ShiftSpeedsAndOdometerDistance) {
+    CompareSession session;
+    session.SetShiftSpeeds("1=5500, 2nd=6000 x 3=0 1=4000");
+    std::string note;
+    const ShiftSpeeds shifts = session.Shifts('.', &note);
+    EXPECT_EQ(shifts, (ShiftSpeeds{"5500", "6000", "", "", ""}));
+    EXPECT_NE(note.find("Not read: x ("), std::string::npos) << note;
+    EXPECT_NE(note.find("3=0 ("), std::string::npos) << note;
+    EXPECT_NE(note.find("A gear given twice; left out: 1=4000."), std::string::npos) << note;
+
+    EXPECT_EQ(ReadOdometerDistance(""), kDefaultOdometerDistance);
+    EXPECT_EQ(ReadOdometerDistance(" 500 "), 500);
+    EXPECT_EQ(ReadOdometerDistance("1000000"), 1000000);
+    for (const char *bad : {"0", "-5", "1000001", "12.5", "abc"})
+        EXPECT_THROW(ReadOdometerDistance(bad), NumberError) << bad;
+}
+
+} // namespace
+} // namespace drivolan

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -117,6 +119,61 @@ TEST_F(PagesReplay, WidgetsAndReplayAgree) {
     EXPECT_TRUE(find<QCheckBox>("CheckBox_Full_Lines")->isChecked());
     EXPECT_EQ(tolerance->value(), 3.5);
     EXPECT_EQ(speeds->text(), "60 100 700");
+}
+
+// The Compare page's tyre fields typed into their widgets: the measured
+// circumference, the odometer distance and the upshift speeds end in the
+// state the replay of the same gestures gives, and the tables show the dumps.
+TEST_F(PagesReplay, TyreFieldsAgreeWithReplay) {
+    type("Width_2", "205");
+    type("Profile_2", "55");
+    type("Wheel_2", "16");
+    clickTab("PageControl2", 2);
+    const auto typeInto = [this](const char *name, const char *text) {
+        auto *edit = find<QLineEdit>(name);
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    typeInto("Edit_Shift_Speeds", "1=5500 2=6000");
+    clickTab("PageControl_Compare", 1);
+    typeInto("Edit_Circumference_A", "1790");
+    typeInto("Edit_Odometer_Distance", "500");
+    ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+
+    Window other(window.window().compare.store()->folder());
+    other.catalogue.DecimalSeparator = '.';
+    const ScriptOutput output{[](const std::string &, std::uint64_t) { return true; }};
+    ASSERT_TRUE(StartWindow(other, output));
+    std::istringstream in("type Width_2 205\ntype Profile_2 55\ntype Wheel_2 16\n"
+                          "page PageControl2 TabSheet_Gear_Chart\n"
+                          "type Edit_Shift_Speeds \"1=5500 2=6000\"\n"
+                          "type Edit_Circumference_A 1790\n"
+                          "type Edit_Odometer_Distance 500\n");
+    ScriptReader reader(in);
+    RunScript(other, reader, output);
+    const json compare = DumpCompare(window.window());
+    const json tyres = DumpTyres(window.window());
+    EXPECT_EQ(DumpLine(compare), DumpLine(DumpCompare(other)));
+    EXPECT_EQ(DumpLine(tyres), DumpLine(DumpTyres(other)));
+    EXPECT_EQ(compare["Edit_Circumference_A"], "1790");
+    EXPECT_EQ(tyres["Table_Odometer"]["rows"][0][1], "500 km");
+
+    const auto shows = [this](const char *name, const json &table) {
+        auto *widget = find<QTableWidget>(name);
+        ASSERT_EQ(static_cast<std::size_t>(widget->rowCount()), table["rows"].size()) << name;
+        for (int c = 0; c < widget->columnCount(); ++c)
+            EXPECT_EQ(widget->horizontalHeaderItem(c)->text().toStdString(), table["headers"][c]);
+        for (int r = 0; r < widget->rowCount(); ++r)
+            for (int c = 0; c < widget->columnCount(); ++c)
+                EXPECT_EQ(widget->item(r, c)->text().toStdString(), table["rows"][r][c]) << name;
+    };
+    shows("Table_Speedometer", compare["Table_Speedometer"]);
+    shows("Table_Odometer", tyres["Table_Odometer"]);
+    shows("Table_Tyre_Sizes", tyres["Table_Tyre_Sizes"]);
+    EXPECT_EQ(find<QLabel>("Label_Tyre_Sizes")->text().toStdString(), tyres["Label_Tyre_Sizes"]);
+    // The Find page says its measurements take the measured tyre A.
+    EXPECT_TRUE(find<QLabel>("Find_Circumference")->text().contains("1790 mm"));
 }
 
 } // namespace

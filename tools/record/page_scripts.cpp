@@ -343,6 +343,30 @@ const std::string &OwnGearboxesFile() {
     return text;
 }
 
+// The Compare page's tyre fields: the odometer and the sizes within the
+// tolerance, a measured circumference for tyres A and B (in mm, then in
+// inches), upshift speeds per gear, and what each field refuses; the Find and
+// Performance pages taking the measured tyre A.
+void tyres(std::vector<Script> &out) {
+    Script s{"pages-compare-tyres",
+             "add-compare G 2\nadd-compare G 5\n" + std::string(kComparePage)};
+    s.text += "pick Width_2 205\npick Profile_2 55\npick Wheel_2 16\ndump tyres\n";
+    s.text += type("Edit_Odometer_Distance", "500") + type("Spin_Tolerance", "1") + "dump tyres\n";
+    s.text += type("Edit_Circumference_A", "1790") + "dump compare\ndump tyres\n";
+    s.text += type("Edit_Circumference_B", "1930.5") +
+              type("Edit_Shift_Speeds", "1=5500 2nd=6000") + "dump compare\n";
+    s.text +=
+        "select RadioGroup_cm_in_mm 1\n" + type("Edit_Circumference_A", "70.5") + "dump compare\n";
+    s.text += type("Edit_Circumference_B", "1930") +
+              type("Edit_Shift_Speeds", "x 7=1 1=4000 1=5000") +
+              type("Edit_Odometer_Distance", "0") + "dump compare\ndump tyres\n";
+    s.text += std::string(kFindPage) + type("Find_Speed_4", "100") + type("Find_Rpm_4", "3000") +
+              "dump find\n";
+    s.text += "page PageControl2 TabSheet_Gear_Chart\n" + type("Edit_Circumference_A", "") +
+              type("Edit_Circumference_B", "") + type("Edit_Shift_Speeds", "") + "dump compare\n";
+    out.push_back(std::move(s));
+}
+
 void PageScripts(std::vector<Script> &out) {
     lookups(out);
     searches(out);
@@ -350,6 +374,7 @@ void PageScripts(std::vector<Script> &out) {
     own(out);
     sequences(out);
     performance(out);
+    tyres(out);
 }
 
 } // namespace drivolan::record
