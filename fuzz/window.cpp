@@ -111,11 +111,13 @@ constexpr std::array<std::string_view, 7> kTabs = {kTabGearboxes,  kTabAbout,   
 constexpr std::array<std::string_view, 12> kPageClicks = {
     kFindTyreWear, kFullLines, kCompareUp,    kCompareDown, kCompareRemove, kCompareClear,
     kOwnAdd,       kOwnDelete, kStoreNewFile, kFindResults, kCompareList,   "Find_Status"};
-constexpr std::array<std::string_view, 8> kPageLists = {
-    "Find_Gears", "Find_Family", "Find_Speed_Source", "Find_Rpm_Step",
-    kFindUnit,    kOwnGearboxes, kRoadSpeeds,         kSpeedoTolerance};
-constexpr std::array<std::string_view, 12> kPageItems = {
-    "any", "4", "6", "JB3", "speedometer", "GPS", "as typed", "50", "mph", "km/h", "7", "x"};
+constexpr std::array<std::string_view, 12> kPageLists = {
+    "Find_Gears",    "Find_Family",   "Find_Speed_Source", "Find_Rpm_Step",
+    kFindUnit,       kOwnGearboxes,   kRoadSpeeds,         kSpeedoTolerance,
+    kCircumferenceA, kCircumferenceB, kOdometerDistance,   kShiftSpeeds};
+constexpr std::array<std::string_view, 16> kPageItems = {
+    "any", "4",    "6", "JB3", "speedometer", "GPS",  "as typed",        "50",
+    "mph", "km/h", "7", "x",   "1790",        "70.5", "1=5500 2nd=6000", "2=99999"};
 
 // Texts for the Performance page's fields.
 constexpr std::array<std::string_view, 12> kPerformTexts = {"1000:80,3000:130,6000:100",
