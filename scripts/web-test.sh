@@ -5,8 +5,8 @@
 # its output lines digested and compared with the record), the sameness test
 # against drivolan-cli (refusals, statuses, the replay scripts and seeds) and
 # the page's tests in headless Chromium (Debian's, driven by puppeteer-core;
-# nothing downloads a browser). Screenshots of the page go to
-# build/web-shots/.
+# nothing downloads a browser): the catalogue page, and the Find, Compare and
+# Performance pages. Screenshots of the page go to build/web-shots/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,4 +14,4 @@ bash scripts/web.sh --build
 cmake --preset default >/dev/null
 cmake --build --preset default --target drivolan-cli drivolan-record
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-node --test tests/web/record.test.mjs tests/web/sameness.test.mjs tests/web/page.test.mjs
+node --test tests/web/record.test.mjs tests/web/sameness.test.mjs tests/web/page.test.mjs tests/web/pages.test.mjs

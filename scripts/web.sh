@@ -17,7 +17,7 @@ cmake --build --preset wasm
 out=build/web
 rm -rf "$out.new"
 mkdir -p "$out.new/images" "$out.new/icons"
-cp build/wasm/src/web/index.html web/*.js web/style.css web/manifest.webmanifest \
+cp build/wasm/src/web/index.html web/*.js web/style.css web/pages.css web/manifest.webmanifest \
    build/wasm/src/web/drivolan.js build/wasm/src/web/drivolan.wasm "$out.new/"
 cp src/ui/images/*.svg "$out.new/images/"
 # The icons: the drawing, and PNGs of it for the manifest, the home screen and

@@ -4,8 +4,11 @@
 // window and the replay); the page then redraws every control from the
 // core's dump, one way, and never keeps a figure of its own. A number error
 // shows its message in the message bar instead of a modal box.
-import { drawChart, chartRows } from './chart.js';
 import { GridView } from './grid.js';
+import { FindPage } from './find.js';
+import { ComparePage } from './compare.js';
+import { PerformPage } from './perform.js';
+import { DATA_FOLDER, followOtherTabs, loadData, saveData } from './storage.js';
 import { pagesOf, pageByKey, pageByTab } from './pages.js';
 import { addressField, addressHas, applyAddress, writeAddress } from './address.js';
 
@@ -16,7 +19,8 @@ let win = null;
 let controls = null;
 let state = null;
 let grid = null;
-let chartReadout = null;
+let pages = [];
+let comparePage = null;
 let columnWidths = null;
 
 // The decimal separator of the user's regional settings.
@@ -216,7 +220,8 @@ function bind() {
     input.dataset.control = input.id;
     input.tabIndex = -1;
   }
-  grid = new GridView($('G'), () => refreshChart());
+  // The rows the user selects are those the comparison starts with.
+  grid = new GridView($('G'), () => win.chooseGridRows(grid.selectedRows()));
   $('G').dataset.control = 'G';
   document.addEventListener('focusin', followFocus);
   $('message_close').addEventListener('click', hideMessage);
@@ -234,6 +239,12 @@ function bind() {
     requestAnimationFrame(() => state && refreshChart());
   }).observe($('Chart_Gear'));
   $('reopen').addEventListener('click', () => location.reload());
+  const context = { win: () => win, run, showMessage, gridRows: () => {
+    const rows = grid.selectedRows();
+    return rows.length ? rows : [grid.currentRow()];
+  } };
+  comparePage = new ComparePage(context);
+  pages = [new FindPage(context), comparePage, new PerformPage(context, JSON.parse(core.performFields()))];
   window.addEventListener('languagechange', () => {
     const separator = localeSeparator();
     if (separator !== win.separator()) run(() => win.changeSeparator(separator));
@@ -322,7 +333,9 @@ function refresh() {
   showPage('PageControl2', state.PageControl2);
   refreshColors();
   grid.refresh(state, columnWidths);
-  if (state.PageControl2 === 'TabSheet_Gear_Chart') refreshChart();
+  for (const page of pages) page.refresh();
+  const unkept = saveData(core.FS);
+  if (unkept) showMessage(unkept);
   refreshSummaries();
   if (started) refreshFocus();
   writeAddress(state);
@@ -397,12 +410,9 @@ function refreshFocus() {
 
 // --- Chart ------------------------------------------------------------------------------
 
+// The chart of the comparison, drawn by its page (compare.js).
 function refreshChart() {
-  if (state.PageControl2 !== 'TabSheet_Gear_Chart') return;
-  const rows = chartRows(grid.selectedRows(), grid.currentRow());
-  const answer = JSON.parse(win.chart(rows));
-  chartReadout = (tenths, rpm) => win.chartReadout(tenths, rpm);
-  drawChart($('Chart_Gear'), answer, chartReadout);
+  if (state.PageControl2 === 'TabSheet_Gear_Chart') comparePage.refreshChart();
 }
 
 async function chartPng() {
@@ -549,7 +559,12 @@ async function start() {
   core = await createCore();
   await pause();
   controls = JSON.parse(core.controls());
-  win = new core.Window(localeSeparator());
+  loadData(core.FS);
+  win = new core.Window(localeSeparator(), DATA_FOLDER);
+  followOtherTabs(core.FS, () => {
+    win.reloadData();
+    refresh();
+  });
   columnWidths = JSON.parse(win.columnWidths());
   bind();
   await pause();

@@ -1,7 +1,10 @@
 // The gear chart as SVG, drawn from the core's chart figures as the window
 // draws its picture: engine speed up, road speed across, a line per gear for
 // tyre A (solid) and tyre B (dashed), a colour per row, the drops at each
-// upshift, and the table of spread, cruising engine speeds and upshifts.
+// upshift, and the table of spread, cruising engine speeds and upshifts. As a
+// shift plot (the comparison without "Full lines from standstill") each gear
+// runs from the upshift into it to its own upshift, a sawtooth through the
+// gears.
 // Pointing at or tapping the chart shows the road speed and rpm there; a
 // swipe scrolls the page. The drawing takes its box's width and height; a
 // table wider than a narrow box scales the whole drawing down to fit.
@@ -123,7 +126,7 @@ function drawTable(svg, left, top, width, chart, layout, titleLines) {
   rows.forEach((row, i) => {
     y += TABLE_LINE;
     if (i % 2 === 1) element('rect', { x: left, y, width, height: TABLE_LINE, fill: '#f7f7f7' }, svg);
-    const color = COLORS[i % COLORS.length];
+    const color = COLORS[(row.colour >= 0 ? row.colour : i) % COLORS.length];
     line(svg, left + 4, y + TABLE_LINE / 2, left + 18, y + TABLE_LINE / 2, color, 2.5);
     const cells = lines[i];
     x = left;
@@ -162,11 +165,14 @@ export function drawChart(container, answer, readout) {
 
   // The legend after the title, on as many lines as the width needs.
   const legendItems = [];
+  // Each gearbox of the comparison keeps its colour (ChartRow::colour).
+  const colorOf = (row, i) => COLORS[(row.colour >= 0 ? row.colour : i) % COLORS.length];
   chart.rows.forEach((row, i) =>
-    legendItems.push([COLORS[i % COLORS.length], 2.5, 'solid', row.index.trim(), COLORS[i % COLORS.length]]));
+    legendItems.push([colorOf(row, i), 2.5, 'solid', row.index.trim(), colorOf(row, i)]));
   legendItems.push(['black', 1.5, 'solid', `tyre A ${chart.tyreA}`, AXIS_TEXT]);
   legendItems.push(['black', 1.5, 'dash', `tyre B ${chart.tyreB}`, AXIS_TEXT]);
-  const titleText = 'Engine speed against road speed';
+  const shiftPlot = chart.shiftPlot && chart.rpm > 0 && !chart.rpmAboveTop;
+  const titleText = shiftPlot ? 'Engine speed through the gears' : 'Engine speed against road speed';
   let lx = 10 + measure(titleText, 12, true) + 24;
   let ly = 14;
   const placed = legendItems.map((item) => {
@@ -184,19 +190,28 @@ export function drawChart(container, answer, readout) {
   area.right = area.left + area.width;
   area.bottom = area.top + area.height;
 
+  // Where each gear's line ends in the shift plot: its upshift, or the
+  // engine speed of the `rpm` box in the top gear.
+  const shiftEnd = (row, k) => (k < row.upshifts.length ? row.upshifts[k].at : row.gears[k].atRpm);
+  let topRpm = chart.topRpm;
+  if (shiftPlot) {
+    let highest = chart.rpm;
+    for (const row of chart.rows) for (const shift of row.upshifts) highest = Math.max(highest, shift.at.rpm);
+    topRpm = Math.ceil((highest * 1.12) / 1000) * 1000;
+  }
   let fastest = 0;
   for (const row of chart.rows)
-    for (const gear of row.gears) {
-      const end = gear.points[gear.points.length - 1];
+    row.gears.forEach((gear, k) => {
+      const end = shiftPlot ? shiftEnd(row, k) : gear.points[gear.points.length - 1];
       fastest = Math.max(fastest, end.tenthsA, end.tenthsB);
-    }
+    });
   const perUnit = chart.tenthsPerUnit;
   const inUnit = Math.max(1, fastest / perUnit);
   const step = tickStep(inUnit);
   const topInUnit = Math.ceil(inUnit / step) * step;
   const topTenths = topInUnit * perUnit;
   const px = (tenths) => area.left + (tenths / topTenths) * area.width;
-  const py = (rpm) => area.bottom - (rpm / chart.topRpm) * area.height;
+  const py = (rpm) => area.bottom - (rpm / topRpm) * area.height;
 
   // Title and legend.
   text(svg, 10, 18, titleText, { 'font-size': 12, 'font-weight': 'bold' });
@@ -208,7 +223,7 @@ export function drawChart(container, answer, readout) {
   });
 
   // Grid and axes.
-  for (let rpm = 0; rpm <= chart.topRpm; rpm += 1000) {
+  for (let rpm = 0; rpm <= topRpm; rpm += 1000) {
     const y = Math.round(py(rpm)) + 0.5;
     line(svg, area.left, y, area.right, y, GRID_LINE, 1);
     text(svg, area.left - 6, y + 4, String(rpm), { fill: AXIS_TEXT, 'text-anchor': 'end' });
@@ -230,7 +245,7 @@ export function drawChart(container, answer, readout) {
   element('rect', { x: area.left, y: area.top, width: area.width, height: area.height }, clip);
   const plot = element('g', { 'clip-path': `url(#${clipId})` }, svg);
 
-  if (chart.rpm > 0 && chart.rpm <= chart.topRpm) {
+  if (chart.rpm > 0 && chart.rpm <= topRpm) {
     line(plot, area.left, py(chart.rpm), area.right, py(chart.rpm), '#909090', 1, 'dash');
     text(plot, area.right - 6, py(chart.rpm) - 5, `${chart.rpmText} rpm`, { fill: AXIS_TEXT, 'text-anchor': 'end' });
   } else if (chart.rpmAboveTop) {
@@ -239,22 +254,37 @@ export function drawChart(container, answer, readout) {
          { fill: AXIS_TEXT, 'text-anchor': 'end' });
   }
   chart.rows.forEach((row, i) => {
-    const color = COLORS[i % COLORS.length];
+    const color = colorOf(row, i);
     for (const tyreB of [true, false])
-      for (const gear of row.gears) {
-        const points = gear.points.map((p) => `${px(tyreB ? p.tenthsB : p.tenthsA)},${py(p.rpm)}`).join(' ');
+      row.gears.forEach((gear, k) => {
+        let points;
+        if (shiftPlot) {
+          // From the road speed of the upshift into this gear at the engine
+          // speed after it, up to its own upshift.
+          const from = k === 0 ? null : row.upshifts[k - 1];
+          const end = shiftEnd(row, k);
+          const start = from ? `${px(tyreB ? from.at.tenthsB : from.at.tenthsA)},${py(from.rpm)}` : `${px(0)},${py(0)}`;
+          points = `${start} ${px(tyreB ? end.tenthsB : end.tenthsA)},${py(end.rpm)}`;
+        } else {
+          points = gear.points.map((p) => `${px(tyreB ? p.tenthsB : p.tenthsA)},${py(p.rpm)}`).join(' ');
+        }
         element('polyline', { points, fill: 'none', stroke: color, 'stroke-width': tyreB ? 1.5 : 2.2,
                               'stroke-dasharray': dash(tyreB ? 'dash' : 'solid'), 'stroke-linejoin': 'round' }, plot);
+      });
+    row.gears.forEach((gear, k) => {
+      if (shiftPlot) {
+        const at = shiftEnd(row, k);
+        haloText(plot, px(at.tenthsA) + 3, py(at.rpm) - 4 - 12 * i, String(gear.gear), { fill: color, 'font-weight': 'bold' });
+        return;
       }
-    for (const gear of row.gears) {
       const end = gear.points[gear.points.length - 1];
-      const xe = px((end.tenthsA * chart.topRpm) / end.rpm);
+      const xe = px((end.tenthsA * topRpm) / end.rpm);
       haloText(plot, xe + 4, area.top + 13 + 13 * i, String(gear.gear), { fill: color, 'font-weight': 'bold' });
-    }
+    });
   });
-  if (chart.rpm > 0 && chart.rpm <= chart.topRpm)
+  if (!shiftPlot && chart.rpm > 0 && chart.rpm <= topRpm)
     chart.rows.forEach((row, i) => {
-      const color = COLORS[i % COLORS.length];
+      const color = colorOf(row, i);
       for (const shift of row.upshifts) {
         const xs = px(shift.at.tenthsA);
         line(plot, xs, py(chart.rpm), xs, py(shift.rpm), color, 1.6, 'dot');
@@ -281,7 +311,7 @@ export function drawChart(container, answer, readout) {
       return;
     }
     const [speed, rpm] = readout(((x - area.left) / area.width) * topTenths,
-                                 ((area.bottom - y) / area.height) * chart.topRpm).split('\t');
+                                 ((area.bottom - y) / area.height) * topRpm).split('\t');
     label.textContent = `${speed} ${chart.unitName}   ${rpm} rpm`;
     const w = label.getComputedTextLength() + 12;
     let bx = x + 12;

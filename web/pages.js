@@ -5,11 +5,13 @@
 // that keeps state of its own registers it with address.js.
 export const PAGES = [
   { control: 'PageControl1', tab: 'TabSheet_Gearboxes', label: 'Gearboxes', key: 'gearboxes' },
+  { control: 'PageControl1', tab: 'TabSheet_Find_Gearbox', label: 'Find Gearbox', short: 'Find', key: 'find' },
   { control: 'PageControl1', tab: 'TabSheet_About', label: 'About Drivolan', key: 'about' },
   { control: 'PageControl2', tab: 'TabSheet_Gear_Ratios', label: 'Gear Ratios and Speed', short: 'Ratios', key: 'ratios' },
   { control: 'PageControl2', tab: 'TabSheet_Lubricants_Capacity', label: 'Lubricants Capacity and Identification',
     short: 'Lubricants', key: 'lubricants' },
-  { control: 'PageControl2', tab: 'TabSheet_Gear_Chart', label: 'Gear Chart', short: 'Chart', key: 'chart' },
+  { control: 'PageControl2', tab: 'TabSheet_Gear_Chart', label: 'Compare Gearboxes', short: 'Compare', key: 'chart' },
+  { control: 'PageControl2', tab: 'TabSheet_Performance', label: 'Performance', short: 'Perform', key: 'performance' },
 ];
 
 export const pagesOf = (control) => PAGES.filter((page) => page.control === control);

@@ -20,15 +20,29 @@ export function perform(window, action) {
       return window.showPage(action.name, action.text);
     case 'separator':
       return window.changeSeparator(action.name);
+    case 'open-found':
+      return window.openFound(action.index);
+    case 'add-compare':
+      return window.addToComparison(action.name, [action.index, ...action.more]);
     default:
       return { kind: 'action', message: `unknown verb '${action.verb}'`, line: '' };
   }
 }
 
-// Performs `script` on a new window with the given decimal separator.
+let folders = 0;
+
+// Performs `script` on a new window with the given decimal separator; with
+// `gearboxes` (a file's text), the window keeps its own gearboxes in a new
+// folder of the module's file system that holds that file, removed afterwards.
 // Returns { out: [lines], error: '' or 'line N: message', status: 0 or 2 }.
-export function runReplay(core, script, separator) {
-  const window = new core.Window(separator);
+export function runReplay(core, script, separator, gearboxes) {
+  let folder = '';
+  if (gearboxes !== undefined) {
+    folder = `/replay-${++folders}`;
+    core.FS.mkdir(folder);
+    core.FS.writeFile(`${folder}/gearboxes.json`, gearboxes);
+  }
+  const window = new core.Window(separator, folder);
   const out = [];
   try {
     const start = window.startUp();
@@ -41,7 +55,7 @@ export function runReplay(core, script, separator) {
       if (action.error !== undefined) return { out, error: action.error, status: 2 };
       if (action.verb === undefined) continue;
       if (action.verb === 'dump') {
-        out.push(window.dump());
+        out.push(window.dumpPage(action.text));
         continue;
       }
       const outcome = perform(window, action);
@@ -53,5 +67,16 @@ export function runReplay(core, script, separator) {
     return { out, error: '', status: 0 };
   } finally {
     window.delete();
+    if (folder) removeFolder(core.FS, folder);
   }
+}
+
+function removeFolder(fs, folder) {
+  for (const name of fs.readdir(folder)) {
+    if (name === '.' || name === '..') continue;
+    const path = `${folder}/${name}`;
+    if (fs.isDir(fs.stat(path).mode)) removeFolder(fs, path);
+    else fs.unlink(path);
+  }
+  fs.rmdir(folder);
 }

@@ -9,6 +9,7 @@ const FILES = [
   'drivolan.wasm', 'manifest.webmanifest', 'icons/icon.svg', 'icons/icon-192.png', 'icons/icon-512.png',
   'images/Image_About.svg', 'images/Image_JBX_JCX.svg', 'images/Image_JC5.svg', 'images/Image_NG7.svg',
   'images/Image_NG9.svg', 'images/Image_UN1.svg', 'images/Image_UN5.svg', 'images/Image_UN7.svg',
+  'find.js', 'compare.js', 'perform.js', 'page-parts.js', 'storage.js', 'pages.css',
 ];
 
 self.addEventListener('install', (event) => {

@@ -538,6 +538,15 @@ void AddGridRowsToComparison(Window &window, const std::vector<int> &rows) {
     followed(window, [&] { window.compare.Add(GridItems(window.catalogue, rows)); });
 }
 
+void AddOwnGearbox(Window &window, const OwnGearboxTexts &texts) {
+    followed(window,
+             [&] { window.compare.AddOwn(OwnGearboxOf(window.catalogue.Gear_Tables(), texts)); });
+}
+
+std::size_t ImportOwnGearboxes(Window &window, std::string_view text, const std::string &where) {
+    return followed(window, [&] { return window.compare.ImportOwn(text, where); });
+}
+
 perform::RankRequest RequestRanking(Window &window) {
     return followed(window, [&] {
         window.catalogue.focus = kPerformRank;

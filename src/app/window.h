@@ -216,6 +216,15 @@ void AddToComparison(Window &window, std::string_view from, const std::vector<in
 // Adds the gearboxes of grid rows to the comparison (a selection of the grid).
 void AddGridRowsToComparison(Window &window, const std::vector<int> &rows);
 
+// Keeps a new gearbox of the user's own from the texts of the "New gearbox"
+// dialog (OwnGearboxOf), chooses it and adds it to the comparison. Throws
+// StoreError when it cannot be kept (the store as it was), CompareError when
+// the set has no room for it (it is kept all the same).
+void AddOwnGearbox(Window &window, const OwnGearboxTexts &texts);
+// Adds every gearbox of an exported file's text to the user's own, or none;
+// returns how many. Throws StoreError, with the store as it was.
+std::size_t ImportOwnGearboxes(Window &window, std::string_view text, const std::string &where);
+
 // "Rank the catalogue" in two halves, for a window that ranks away from its
 // event loop: the request for the engine and car as they are (throws
 // perform::InputError), and its result when it comes (false when a newer

@@ -265,6 +265,21 @@ void CompareSession::DeleteChosenOwn() {
     keepChosenOwn();
 }
 
+std::size_t CompareSession::ImportOwn(std::string_view text, const std::string &where) {
+    if (!store_)
+        throw StoreError("there is no folder for your own gearboxes");
+    storeNotice_.clear();
+    std::size_t added = 0;
+    try {
+        added = store_->import(text, where);
+    } catch (const StoreError &) {
+        keepChosenOwn();
+        throw;
+    }
+    keepChosenOwn();
+    return added;
+}
+
 void CompareSession::StartNewFile() {
     if (!store_)
         return;

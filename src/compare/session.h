@@ -110,6 +110,10 @@ public:
     void AddOwn(const Gearbox &box);
     // Deletes the chosen own gearbox from the file. Throws StoreError.
     void DeleteChosenOwn();
+    // Adds every gearbox of a file's text (a file that another program or
+    // window exported), or none; `where` names it in the messages. Returns
+    // how many. Throws StoreError, with the store as it was.
+    std::size_t ImportOwn(std::string_view text, const std::string &where);
     // Moves an unreadable file aside and starts a new one (GearboxStore).
     void StartNewFile();
     // Reads the file of own gearboxes again when it changed; returns whether it did.

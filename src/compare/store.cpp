@@ -288,6 +288,46 @@ fs::path DataFolder(const std::string &chosen) {
     return folder;
 }
 
+Gearbox OwnGearboxOf(const GearTables &tables, const OwnGearboxTexts &texts) {
+    const auto trimmed = [](std::string_view text) {
+        const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+        while (!text.empty() && blank(text.front()))
+            text.remove_prefix(1);
+        while (!text.empty() && blank(text.back()))
+            text.remove_suffix(1);
+        return std::string(text);
+    };
+    Gearbox box;
+    box.own = true;
+    box.name = trimmed(texts.name);
+    if (const auto base = FindCatalogueGearbox(tables, texts.from))
+        box.base = base->name;
+    // Every ratio that cannot be read is named at once, one line each.
+    std::string unread;
+    const auto ratio = [&](std::string_view typed, const std::string &what, std::string &out) {
+        const std::string text = trimmed(typed);
+        if (text.empty())
+            return;
+        if (const auto value = RatioFromUser(text))
+            out = *value;
+        else
+            unread +=
+                (unread.empty() ? "" : "\n") + what + ": \u201c" + text + "\u201d is not a ratio.";
+    };
+    for (std::size_t g = 0; g < kMaxGears; ++g)
+        ratio(texts.gears[g], "Gear " + std::to_string(g + 1), box.gears[g]);
+    ratio(texts.finalDrive, "Final drive", box.finalDrive);
+    if (!unread.empty())
+        throw StoreError(unread);
+    if (auto why = GearboxProblem(box)) {
+        if (!why->empty())
+            why->front() =
+                static_cast<char>(std::toupper(static_cast<unsigned char>(why->front())));
+        throw StoreError(*why + ".");
+    }
+    return box;
+}
+
 std::string GearboxesJson(const std::vector<Gearbox> &boxes) {
     GearboxFile file;
     for (const Gearbox &box : boxes)

@@ -54,6 +54,22 @@ public:
 // exists and is no folder.
 std::filesystem::path DataFolder(const std::string &chosen = {});
 
+// What the user typed for a new gearbox of their own: its name, the index
+// of the catalogue it starts from (any spelling; blank for none), and the
+// ratios of the gears and the final drive as tooth counts or decimals
+// (blank where there is no such gear).
+struct OwnGearboxTexts {
+    std::string name;
+    std::string from;
+    std::array<std::string, kMaxGears> gears;
+    std::string finalDrive;
+};
+
+// The gearbox those texts describe. Throws StoreError naming every ratio
+// that cannot be read, one line each, or else what GearboxProblem finds,
+// as a sentence.
+Gearbox OwnGearboxOf(const GearTables &tables, const OwnGearboxTexts &texts);
+
 // The text of a file that holds these gearboxes and nothing else.
 std::string GearboxesJson(const std::vector<Gearbox> &boxes);
 

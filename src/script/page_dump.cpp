@@ -93,8 +93,8 @@ json DumpFind(const Window &window) {
     return out;
 }
 
-json DumpCompare(const Window &window) {
-    const ComparisonView view = ShowComparison(window.compare, window.catalogue);
+json DumpCompare(const Window &window, bool withGroups) {
+    const ComparisonView view = ShowComparison(window.compare, window.catalogue, withGroups);
     json out;
     out[std::string(kCompareList)] = {{"items", view.list}, {"current", window.compare.current()}};
     out[std::string(kOwnGearboxes)] = {{"text", window.compare.chosenOwn()}, {"items", view.owns}};

@@ -9,7 +9,10 @@
 namespace drivolan {
 
 nlohmann::ordered_json DumpFind(const Window &window);
-nlohmann::ordered_json DumpCompare(const Window &window);
+// `withGroups` names a row of the catalogue with its group where its index
+// stands in two groups, as the window's page shows it (the replay's `dump
+// compare` names them without).
+nlohmann::ordered_json DumpCompare(const Window &window, bool withGroups = false);
 // The tyres part of the Compare page: the odometer over a distance and the
 // sizes within the tolerance of tyre A (ShowTyres).
 nlohmann::ordered_json DumpTyres(const Window &window);

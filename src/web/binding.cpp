@@ -1,16 +1,25 @@
-// The JavaScript binding of the WebAssembly module: the window's state and
-// its user events, for the web page and for the replay under Node.
+// The JavaScript binding of the WebAssembly module: the whole window (the
+// catalogue, Find Gearbox, Compare Gearboxes and Performance pages) and its
+// user events, for the web page and for the replay under Node.
 //
-// One object holds one headless window. Each user event is one call to the
-// core's event function of the same name; it returns what the window would
-// report: nothing, a number error (the text of the error box) or an action
-// that the window cannot perform. The page then redraws itself from `dump()`,
-// one way, as the Qt window refreshes from the core. No rule lives here.
+// One object holds one headless window (app/window.h). Each user event is
+// one call to the core's event function of the same name; it returns what
+// the window would report, mapped as the replay runner maps it: nothing, the
+// text of the error box (a handler that fails, a change of the comparison,
+// of the own gearboxes or of the Performance page that is refused) or an
+// action that the window cannot perform. The page then redraws itself from
+// the dumps, one way, as the Qt window refreshes from the core. No rule
+// lives here.
+//
+// The user's own gearboxes, engines and cars are kept in a data folder of
+// the module's file system, which the page fills from the browser's storage
+// before it makes the window and writes back after each change.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "calc/columns.h"
@@ -18,6 +27,8 @@
 #include "core/chart.h"
 #include "core/events.h"
 #include "script/dump.h"
+#include "script/page_dump.h"
+#include "script/run.h"
 #include "script/script.h"
 
 namespace drivolan {
@@ -25,27 +36,32 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// What an event reported: `kind` is "" (done), "number" (the message of the
-// error box in `message`, the replay's error line in `line`) or "action".
+// What an event reported: `kind` is "" (done), "number" (the error box: its
+// message in `message`, the replay's error line in `line`) or "action" (an
+// action the window cannot perform; the replay ends there). `count` is what
+// an event that counts answers (the gearboxes imported).
 struct Outcome {
     std::string kind;
     std::string message;
     std::string line;
+    double count = 0;
 };
 
-Outcome numberError(const NumberError &e) {
-    const std::string text = ErrorBoxText(e.message());
-    return {"number", text, DumpLine({{"error", text}})};
+Outcome errorBox(const MessageError &e) {
+    const std::string text = ErrorBoxMessage(e);
+    return {"number", text, DumpLine({{"error", text}}), 0};
 }
 
-template <typename Event> Outcome perform(Event &&event) {
+// As RunScript maps them: ActionError ends the script, every other message
+// is the error box.
+template <typename Event> Outcome performed(Event &&event) {
     try {
         event();
         return {};
-    } catch (const NumberError &e) {
-        return numberError(e);
     } catch (const ActionError &e) {
-        return {"action", e.message(), {}};
+        return {"action", e.message(), {}, 0};
+    } catch (const MessageError &e) {
+        return errorBox(e);
     }
 }
 
@@ -87,7 +103,8 @@ json chartJson(const Chart &chart) {
                         {"gears", std::move(gears)},
                         {"upshifts", std::move(upshifts)},
                         {"cruise", std::move(cruise)},
-                        {"spreadText", row.spreadText}});
+                        {"spreadText", row.spreadText},
+                        {"colour", row.colour}});
     }
     return {{"unit", chart.unit},
             {"unitName", chart.unitName},
@@ -98,6 +115,7 @@ json chartJson(const Chart &chart) {
             {"tenthsPerUnit", static_cast<double>(TenthsPerUnit(chart.unit))},
             {"tyreA", chart.tyreA},
             {"tyreB", chart.tyreB},
+            {"shiftPlot", chart.shiftPlot},
             {"rows", std::move(rows)}};
 }
 
@@ -109,67 +127,140 @@ char separatorOf(const std::string &text) {
 
 class WebWindow {
 public:
-    // The window is created and shown with the user's decimal separator.
-    explicit WebWindow(const std::string &separator) {
-        form_.DecimalSeparator = IsUsableSeparator(separatorOf(separator)) ? separator[0] : '.';
+    // The window is created and shown with the user's decimal separator;
+    // `dataFolder` keeps the user's own gearboxes, engines and cars (none
+    // without one).
+    WebWindow(const std::string &separator, const std::string &dataFolder)
+        : window_(std::filesystem::path(dataFolder)) {
+        window_.catalogue.DecimalSeparator =
+            IsUsableSeparator(separatorOf(separator)) ? separator[0] : '.';
         try {
-            form_.FormCreate();
+            window_.Start();
         } catch (const NumberError &e) {
-            start_ = numberError(e);
+            start_ = errorBox(e);
         }
-        form_.FormShow();
     }
+    explicit WebWindow(const std::string &separator) : WebWindow(separator, std::string()) {}
 
     Outcome startUp() const { return start_; }
 
     Outcome typeText(const std::string &name, const std::string &text) {
-        return perform([&] { TypeText(form_, name, text); });
+        return performed([&] { TypeText(window_, name, text); });
     }
     Outcome pickItem(const std::string &name, const std::string &item) {
-        return perform([&] { PickItem(form_, name, item); });
+        return performed([&] { PickItem(window_, name, item); });
     }
     Outcome clickControl(const std::string &name) {
-        return perform([&] { ClickControl(form_, name); });
+        return performed([&] { ClickControl(window_, name); });
     }
     Outcome selectItem(const std::string &name, int index) {
-        return perform([&] { SelectItem(form_, name, index); });
+        return performed([&] { SelectItem(window_, name, index); });
     }
     Outcome moveFocus(const std::string &name) {
-        return perform([&] { MoveFocus(form_, name); });
+        return performed([&] { MoveFocus(window_, name); });
     }
     Outcome showPage(const std::string &pageControl, const std::string &tab) {
-        return perform([&] { ShowPage(form_, pageControl, tab); });
+        return performed([&] { ShowPage(window_, pageControl, tab); });
     }
     Outcome changeSeparator(const std::string &separator) {
         if (separator.size() != 1)
-            return {"action", "'" + separator + "' is not one character", {}};
-        return perform([&] { ChangeSeparator(form_, separator[0]); });
+            return {"action", "'" + separator + "' is not one character", {}, 0};
+        return performed([&] { ChangeSeparator(window_, separator[0]); });
+    }
+    // The verbs without a control: a result of the finder opened in the
+    // catalogue, and results or grid rows (an array of indexes) added to
+    // the comparison at once.
+    Outcome openFound(int result) {
+        return performed([&] { OpenFound(window_, result); });
+    }
+    Outcome addToComparison(const std::string &from, const emscripten::val &indexes) {
+        const std::vector<int> items = emscripten::vecFromJSArray<int>(indexes);
+        return performed([&] { AddToComparison(window_, from, items); });
+    }
+    // The grid rows the user selected (an array of row numbers), which the
+    // comparison starts with when it is first shown.
+    void chooseGridRows(const emscripten::val &rows) {
+        window_.ChooseGridRows(emscripten::vecFromJSArray<int>(rows));
+    }
+    // A new own gearbox from the fields of the "New gearbox" dialog: its name,
+    // the index it starts from, an array of six gear ratios and the final drive.
+    Outcome addOwnGearbox(const std::string &name, const std::string &from,
+                          const emscripten::val &gears, const std::string &finalDrive) {
+        OwnGearboxTexts texts{name, from, {}, finalDrive};
+        const std::vector<std::string> typed = emscripten::vecFromJSArray<std::string>(gears);
+        for (std::size_t g = 0; g < texts.gears.size() && g < typed.size(); ++g)
+            texts.gears[g] = typed[g];
+        return performed([&] { AddOwnGearbox(window_, texts); });
+    }
+    // The gearboxes of an exported file's text added to the own ones, all or
+    // none; `count` says how many.
+    Outcome importOwnGearboxes(const std::string &text, const std::string &where) {
+        std::size_t added = 0;
+        Outcome outcome = performed([&] { added = ImportOwnGearboxes(window_, text, where); });
+        outcome.count = static_cast<double>(added);
+        return outcome;
+    }
+    // Reads the own gearboxes, engines and cars again when their files
+    // changed (another tab of the page wrote them), as the window does when
+    // another program changes them; the pages follow.
+    void reloadData() {
+        const bool own = window_.compare.ReloadOwn();
+        const bool profiles = window_.perform.ReloadProfiles();
+        if (own || profiles)
+            window_.Follow();
+    }
+    // The own gearboxes' file as the command line's `gearbox export` writes it.
+    std::string ownGearboxesText() const {
+        const GearboxStore *store = window_.compare.store();
+        try {
+            return store ? store->text() : GearboxesJson({});
+        } catch (const StoreError &) {
+            return {};
+        }
+    }
+    // The ratios of a catalogue index (any spelling), for the dialog's
+    // "From" field: {"name", "gears", "final"}, or {} when there is none.
+    std::string catalogueGearbox(const std::string &key) const {
+        const auto box = FindCatalogueGearbox(window_.catalogue.Gear_Tables(), key);
+        if (!box)
+            return "{}";
+        return DumpLine({{"name", box->name}, {"gears", box->gears}, {"final", box->finalDrive}});
     }
 
     // The list of a combo box as JSON; the dump holds only the lists that change.
     std::string comboItems(const std::string &name) const {
         const auto c = FindCombo(name);
-        return DumpLine(c ? json(form_.combo(*c).Items) : json::array());
+        return DumpLine(c ? json(window_.catalogue.combo(*c).Items) : json::array());
     }
 
     // The grid's column widths in pixels (0: hidden) as JSON.
-    std::string columnWidths() const { return DumpLine(json(form_.G.ColWidths)); }
+    std::string columnWidths() const { return DumpLine(json(window_.catalogue.G.ColWidths)); }
 
-    bool closed() const { return form_.closed; }
-    std::string separator() const { return std::string(1, form_.DecimalSeparator); }
+    bool closed() const { return window_.catalogue.closed; }
+    std::string separator() const { return std::string(1, window_.catalogue.DecimalSeparator); }
 
-    // The whole state as one line of JSON, as the replay's `dump` prints it.
-    std::string dump() const { return DumpLine(Dump(form_)); }
+    // The catalogue page as one line of JSON, as the replay's `dump` prints it.
+    std::string dump() const { return DumpLine(Dump(window_.catalogue)); }
+    // A page as the replay's `dump PAGE` prints it: "find", "compare",
+    // "perform" (else the catalogue page).
+    std::string dumpPage(const std::string &page) const {
+        Action action;
+        action.text = page;
+        return DumpText(window_, action);
+    }
 
-    // The gear chart of grid rows (an array of row numbers, 2 and up) as JSON: {"chart": ...} or
-    // {"error": message} when a box cannot be read.
-    std::string chart(const emscripten::val &gridRows) const {
-        try {
-            const std::vector<int> rows = emscripten::vecFromJSArray<int>(gridRows);
-            return DumpLine({{"chart", chartJson(MakeChart(form_, rows))}});
-        } catch (const NumberError &e) {
-            return DumpLine({{"error", ErrorBoxText(e.message())}});
-        }
+    // The Compare Gearboxes page as the window shows it: `dump compare` with
+    // an index that stands in two groups named with its group ("JB3 010 C").
+    std::string comparePage() const { return DumpLine(DumpCompare(window_, true)); }
+
+    // The comparison's chart with every point of its lines, for drawing, its
+    // rows named as comparePage names them: {"chart": ...}, or {"error":
+    // message} when it cannot be drawn.
+    std::string compareChart() const {
+        const ComparisonView view = ShowComparison(window_.compare, window_.catalogue, true);
+        if (view.chart && !view.chart->rows.empty())
+            return DumpLine({{"chart", chartJson(*view.chart)}});
+        return DumpLine({{"error", view.chartMessage}});
     }
 
     // The chart's pointer figures: the road speed at `tenths` of a km/h in
@@ -177,7 +268,8 @@ public:
     std::string chartReadout(double tenths, double rpm) const {
         try {
             return SpeedText(static_cast<Num>(RoundInt(static_cast<Num>(tenths))),
-                             form_.itemIndex(Radio::km_h_m_s), form_.DecimalSeparator) +
+                             window_.catalogue.itemIndex(Radio::km_h_m_s),
+                             window_.catalogue.DecimalSeparator) +
                    "\t" + std::to_string(RoundInt(static_cast<Num>(rpm)));
         } catch (const NumberError &) {
             return {};
@@ -185,12 +277,12 @@ public:
     }
 
 private:
-    TForm_Main form_;
+    Window window_;
     Outcome start_;
 };
 
 // One line of the replay language as JSON: {} for a blank or comment line,
-// {"verb", "name", "text", "index"} for an action, {"error"} for a line that
+// {"verb", "name", "text", "index", "more"} for an action, {"error"} for a line that
 // cannot be read (the message names the line).
 std::string ParseReplayLine(const std::string &line, int lineNumber) {
     try {
@@ -200,7 +292,8 @@ std::string ParseReplayLine(const std::string &line, int lineNumber) {
         return DumpLine({{"verb", std::string(VerbName(action->verb))},
                          {"name", action->name},
                          {"text", action->text},
-                         {"index", action->index}});
+                         {"index", action->index},
+                         {"more", action->more}});
     } catch (const ScriptError &e) {
         return DumpLine({{"error", e.message()}});
     }
@@ -225,18 +318,46 @@ std::string Controls() {
                      {"pictures", kPictureNames}});
 }
 
+// The fields of the Performance page in their order: the control's name,
+// the label and placeholder people see, and where the field belongs
+// ("engine", "car", "more": the car's fields under "More", "rank", "name").
+std::string PerformFields() {
+    json fields = json::array();
+    for (const perform::FieldInfo &info : perform::Fields()) {
+        const perform::Field f = info.field;
+        const bool more = f >= perform::Field::Crr && f <= perform::Field::Tyre;
+        const char *group = perform::IsEngineField(f) ? "engine"
+                            : more                    ? "more"
+                            : perform::IsCarField(f)  ? "car"
+                            : f == perform::Field::EngineName || f == perform::Field::CarName
+                                ? "name"
+                                : "rank";
+        fields.push_back({{"name", info.control},
+                          {"label", info.label},
+                          {"placeholder", info.placeholder},
+                          {"group", group}});
+    }
+    return DumpLine(fields);
+}
+
 } // namespace drivolan
 
 EMSCRIPTEN_BINDINGS(drivolan) {
     using namespace emscripten;
+    // Emscripten's file system starts with the file-mode mask 0777, which
+    // would make every new file of the data folder unreadable (mode 0):
+    // the usual mask of a POSIX system instead.
+    ::umask(022);
     using drivolan::Outcome;
     using drivolan::WebWindow;
     value_object<Outcome>("Outcome")
         .field("kind", &Outcome::kind)
         .field("message", &Outcome::message)
-        .field("line", &Outcome::line);
+        .field("line", &Outcome::line)
+        .field("count", &Outcome::count);
     class_<WebWindow>("Window")
         .constructor<const std::string &>()
+        .constructor<const std::string &, const std::string &>()
         .function("startUp", &WebWindow::startUp)
         .function("typeText", &WebWindow::typeText)
         .function("pickItem", &WebWindow::pickItem)
@@ -245,13 +366,24 @@ EMSCRIPTEN_BINDINGS(drivolan) {
         .function("moveFocus", &WebWindow::moveFocus)
         .function("showPage", &WebWindow::showPage)
         .function("changeSeparator", &WebWindow::changeSeparator)
+        .function("openFound", &WebWindow::openFound)
+        .function("addToComparison", &WebWindow::addToComparison)
+        .function("chooseGridRows", &WebWindow::chooseGridRows)
+        .function("addOwnGearbox", &WebWindow::addOwnGearbox)
+        .function("importOwnGearboxes", &WebWindow::importOwnGearboxes)
+        .function("ownGearboxesText", &WebWindow::ownGearboxesText)
+        .function("reloadData", &WebWindow::reloadData)
+        .function("catalogueGearbox", &WebWindow::catalogueGearbox)
         .function("comboItems", &WebWindow::comboItems)
         .function("columnWidths", &WebWindow::columnWidths)
         .function("closed", &WebWindow::closed)
         .function("separator", &WebWindow::separator)
         .function("dump", &WebWindow::dump)
-        .function("chart", &WebWindow::chart)
+        .function("dumpPage", &WebWindow::dumpPage)
+        .function("comparePage", &WebWindow::comparePage)
+        .function("compareChart", &WebWindow::compareChart)
         .function("chartReadout", &WebWindow::chartReadout);
     function("parseReplayLine", &drivolan::ParseReplayLine);
     function("controls", &drivolan::Controls);
+    function("performFields", &drivolan::PerformFields);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -444,6 +445,60 @@ TEST(DataFolder, FollowsTheVariablesAndTheChoice) {
     if (savedXdg)
         setenv("XDG_DATA_HOME", xdg.c_str(), 1);
 }
+
+// What the "New gearbox" dialog turns into a gearbox of the user's own: its
+// texts as typed, and the gearbox or the whole message of the refusal.
+struct OwnCase {
+    const char *name;
+    OwnGearboxTexts texts;
+    std::string want; // "ok: RATIOS / FINAL (from BASE)", or the message
+};
+
+void PrintTo(const OwnCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class OwnGearboxTexts_ : public testing::TestWithParam<OwnCase> {};
+
+TEST_P(OwnGearboxTexts_, GiveTheGearboxOrSayWhyNot) {
+    const OwnCase &c = GetParam();
+    std::string got;
+    try {
+        const Gearbox box = OwnGearboxOf(BuiltInCatalogue(), c.texts);
+        EXPECT_TRUE(box.own);
+        got = "ok:";
+        for (const std::string &gear : box.gears)
+            if (!gear.empty())
+                got += " " + gear;
+        got += " / " + box.finalDrive + " (from " + box.base + ")";
+    } catch (const StoreError &e) {
+        got = e.message();
+    }
+    EXPECT_EQ(got, c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OwnGearboxTexts_,
+    testing::Values(OwnCase{"from an index in another spelling, blanks around the texts",
+                            {"  my JB3 4.21 ",
+                             "jb3010",
+                             {"41/11", "39/19", "33/25", "29/30", "27/34", ""},
+                             " 4.21 "},
+                            "ok: 41/11 39/19 33/25 29/30 27/34 / 4.21 (from JB3 010)"},
+                    OwnCase{"every unreadable ratio named at once",
+                            {"box", "", {"3.8", "abc", "1.5", "", "", ""}, "4,5x"},
+                            "Gear 2: \u201cabc\u201d is not a ratio.\nFinal drive: "
+                            "\u201c4,5x\u201d is not a ratio."},
+                    OwnCase{"a gap between gears, as a sentence",
+                            {"box", "", {"3.8", "", "1.5", "", "", ""}, "4.5"},
+                            "The third gear follows a missing gear."},
+                    OwnCase{
+                        "a name that is an index of the catalogue",
+                        {"JB3 010", "", {"3.8", "2.2", "", "", "", ""}, "4.5"},
+                        "The name \"JB3 010\" is an index of the catalogue; choose another name."}),
+    [](const testing::TestParamInfo<OwnCase> &info) {
+        return "case" + std::to_string(info.index);
+    });
 
 } // namespace
 } // namespace drivolan

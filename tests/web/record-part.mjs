@@ -2,7 +2,7 @@
 // processor): performs the scripts it is handed on a WebAssembly window of its
 // own and compares the FNV-1a 64 digest of each output line with the record.
 // Answers with the number of scripts checked, or the first difference.
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { parentPort, workerData } from 'node:worker_threads';
 
@@ -29,7 +29,9 @@ export function fnv1a(text) {
 
 function difference(core, scripts, line) {
   const [name, ...want] = line.split(' ');
-  const run = runReplay(core, readFileSync(join(scripts, `${name}.replay`), 'utf8'), '.');
+  const own = join(scripts, `${name}.gearboxes.json`);
+  const gearboxes = existsSync(own) ? readFileSync(own, 'utf8') : undefined;
+  const run = runReplay(core, readFileSync(join(scripts, `${name}.replay`), 'utf8'), '.', gearboxes);
   if (run.error !== '') return `script ${name} stopped: ${run.error}`;
   const got = run.out.map(fnv1a);
   for (let i = 0; i < Math.max(want.length, got.length); ++i) {

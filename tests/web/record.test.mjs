@@ -55,11 +55,11 @@ test('every script of the record gives the recorded output', async () => {
   const lines = readFileSync(join(root, 'tests/record/digests.txt'), 'utf8')
     .split('\n')
     .filter((line) => line !== '' && !line.startsWith('#'));
-  assert.equal(readdirSync(scripts).length, lines.length, 'the record and drivolan-record hold as many scripts');
-  // The page has no Find Gearbox or Compare Gearboxes page yet: the scripts
-  // of those pages are checked in the other builds only.
-  const page = lines.filter((line) => !line.startsWith('pages-'));
-  const answers = await check(page, Math.max(1, availableParallelism()));
+  const replays = readdirSync(scripts).filter((name) => name.endsWith('.replay'));
+  assert.equal(replays.length, lines.length, 'the record and drivolan-record hold as many scripts');
+  // Every script, those of the Find, Compare and Performance pages too.
+  assert.ok(lines.some((line) => line.startsWith('pages-perform-')));
+  const answers = await check(lines, Math.max(1, availableParallelism()));
   for (const { failure } of answers) assert.equal(failure, '');
-  assert.equal(answers.reduce((sum, { checked }) => sum + checked, 0), page.length);
+  assert.equal(answers.reduce((sum, { checked }) => sum + checked, 0), lines.length);
 });

@@ -6,7 +6,9 @@
 //
 //   drivolan-record --write DIR      record this build's output in DIR
 //   drivolan-record --check DIR      compare with DIR; status 1 at the first difference
-//   drivolan-record --scripts DIR    write each script as DIR/NAME.replay
+//   drivolan-record --scripts DIR    write each script as DIR/NAME.replay (and the
+//                                    own gearboxes' file of those that have one
+//                                    as DIR/NAME.gearboxes.json)
 //   drivolan-record --digest FILE    the digests of the lines of a replay's output
 //
 // --every K (with --check) checks only every K-th script and those kept whole,
@@ -274,12 +276,19 @@ int check(const std::string &dir, const std::vector<Script> &scripts, Selection 
 }
 
 int writeScripts(const std::string &dir, const std::vector<Script> &scripts) {
-    for (const Script &script : scripts)
-        if (!writeFile(dir + "/" + script.name + ".replay", script.text)) {
-            std::cerr << "drivolan-record: cannot write " << dir << "/" << script.name
-                      << ".replay\n";
+    const auto written = [&dir](const std::string &name, const std::string &text) {
+        if (writeFile(dir + "/" + name, text))
+            return true;
+        std::cerr << "drivolan-record: cannot write " << dir << "/" << name << "\n";
+        return false;
+    };
+    for (const Script &script : scripts) {
+        if (!written(script.name + ".replay", script.text))
             return 1;
-        }
+        if (script.ownGearboxes &&
+            !written(script.name + ".gearboxes.json", record::OwnGearboxesFile()))
+            return 1;
+    }
     return 0;
 }
 

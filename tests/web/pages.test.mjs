@@ -1,0 +1,449 @@
+// The Find Gearbox, Compare Gearboxes and Performance pages in headless
+// Chromium, as a person uses them: a find by index and by ratios, results
+// added to the comparison and its drive figures, the grid's "Add to
+// comparison" and a re-sort that keeps the charted gearboxes, an own gearbox
+// made, exported, imported (and an import refused without loss), kept over a
+// reload, a Performance figure and a ranking. What the pages show is compared
+// with drivolan-cli's dumps after the same gestures. Screenshots of each page
+// at 1280 x 800 and 375 x 812 go to build/web-shots/; axe-core (when
+// installed) finds no critical or serious violation on any of them.
+//
+//   bash scripts/web.sh --build && node --test tests/web/pages.test.mjs
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import puppeteer from 'puppeteer-core';
+
+const root = new URL('../../', import.meta.url).pathname;
+const site = process.env.DRIVOLAN_WEB ?? join(root, 'build/web');
+const cli = process.env.DRIVOLAN_CLI ?? join(root, 'build/default/src/cli/drivolan-cli');
+const shots = join(root, 'build/web-shots');
+mkdirSync(shots, { recursive: true });
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+                '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json' };
+
+function serve() {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    const file = join(site, path.endsWith('/') ? `${path}index.html` : path);
+    try {
+      const body = readFileSync(file);
+      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The last dump of drivolan-cli after a replay script (`dump PAGE`), with
+// its own gearboxes in `dataDir` when given.
+function nativeDump(script, page, dataDir) {
+  const args = ['replay', '--decimal-separator', '.', ...(dataDir ? ['--data-dir', dataDir] : [])];
+  const run = spawnSync(cli, args, { input: `${script}\ndump ${page}\n`, encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  return JSON.parse(run.stdout.trim().split('\n').at(-1));
+}
+
+// The texts of a table of the page: its headers and its body rows.
+function table(page, selector) {
+  return page.$eval(selector, (t) => ({
+    headers: [...t.tHead.rows[0].cells].map((c) => c.textContent),
+    rows: [...t.tBodies[0].rows].map((tr) => [...tr.cells].map((c) => c.textContent)),
+  }));
+}
+
+let server;
+let url;
+let browser;
+let profile;
+let axeSource = null;
+const scratch = mkdtempSync(join(tmpdir(), 'drivolan-pages-'));
+
+before(async () => {
+  server = await serve();
+  url = `http://127.0.0.1:${server.address().port}/`;
+  profile = mkdtempSync(join(tmpdir(), 'drivolan-chromium-'));
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync', '--lang=en-US'],
+  });
+  try {
+    axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+  } catch {
+    axeSource = null;
+  }
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  if (profile) rmSync(profile, { recursive: true, force: true });
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+// A fresh page in a fresh browser context (its own storage); any error of
+// the page's scripts fails the test that reads page.errors.
+async function open(viewport = { width: 1280, height: 800 }) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  page.on('dialog', (dialog) => dialog.accept());
+  await page.goto(url);
+  await page.waitForSelector('body[data-ready]');
+  page.done = () => context.close();
+  return page;
+}
+
+async function typeInto(page, selector, text) {
+  await page.click(selector, { clickCount: 3 });
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type(text);
+}
+
+async function tab(page, name) {
+  await page.click(`[data-tab="${name}"]`);
+}
+
+const message = (page) =>
+  page.$eval('#message', (m) => (m.hidden ? null : document.getElementById('message_text').textContent));
+
+describe('the pages of the window', () => {
+  test('Find Gearbox: by index and by ratios, as the core finds them', async () => {
+    const page = await open();
+    await tab(page, 'TabSheet_Find_Gearbox');
+    // Each search as typed, and the native finder after the same texts.
+    const cases = [
+      { name: 'an index in another spelling', fields: { Find_Index: 'jb3010' } },
+      { name: 'the start of an index', fields: { Find_Index: 'JB3 01' } },
+      { name: 'ratios and a final drive', fields: { Find_Ratio_1: '3.727', Find_Final: '3.867' } },
+      { name: 'a tooth count and a typo', fields: { Find_Ratio_5: '31/39', Find_Ratio_2: '2,1x' } },
+    ];
+    for (const c of cases) {
+      await page.click('#Button_Find_Clear');
+      let script = 'page PageControl1 TabSheet_Find_Gearbox\nclick Button_Find_Clear';
+      for (const [name, text] of Object.entries(c.fields)) {
+        await typeInto(page, `#${name}`, text);
+        script += `\ntype ${name} "${text}"`;
+      }
+      const want = nativeDump(script, 'find');
+      assert.equal(await page.$eval('#Find_Status', (e) => e.textContent), want.Find_Status, c.name);
+      const shown = await table(page, '#Find_Results');
+      assert.deepEqual(shown.headers, ['Add', ...want.Find_Results.headers], c.name);
+      assert.deepEqual(shown.rows.map((row) => row.slice(1)), want.Find_Results.rows, c.name);
+      for (const name of Object.keys(c.fields))
+        assert.equal(await page.$eval(`#${name}_message`, (e) => e.textContent), want[name].error, `${c.name}: ${name}`);
+      assert.equal(await page.$eval('#Find_Details', (e) => e.textContent), want.Find_Details, c.name);
+    }
+    await page.click('#Find_Tyre_Wear');
+    assert.equal(await page.$eval('#Find_Tyre_Wear', (c) => c.checked), true);
+    await page.screenshot({ path: join(shots, 'find.png'), fullPage: true });
+    assert.deepEqual(page.errors, []);
+    await page.done();
+  });
+
+  test('results of Find and rows of the grid added to the comparison, with its drive figures', async () => {
+    const page = await open();
+    await tab(page, 'TabSheet_Find_Gearbox');
+    await typeInto(page, '#Find_Index', 'jb3010');
+    // Both results ticked, added at once; then the current row of another find.
+    await page.click('#Find_Results tbody tr:nth-child(1) input');
+    await page.click('#Find_Results tbody tr:nth-child(2) input');
+    await page.click('#Button_Find_Add');
+    await typeInto(page, '#Find_Index', 'JB1 175');
+    await page.click('#Find_Results tbody tr:nth-child(1) td:nth-child(2)');
+    await page.click('#Button_Find_Add');
+    // Opening a result shows it in the catalogue.
+    await page.click('#Button_Find_Open');
+    assert.equal(await page.$eval('[data-tab="TabSheet_Gearboxes"]', (b) => b.getAttribute('aria-selected')), 'true');
+    await tab(page, 'TabSheet_Gear_Chart');
+    await typeInto(page, '#Edit_Road_Speeds', '60 100');
+    const script = ['page PageControl1 TabSheet_Find_Gearbox', 'type Find_Index jb3010', 'add-compare Find_Results 0 1',
+                    'type Find_Index "JB1 175"', 'select Find_Results 0', 'add-compare Find_Results 0', 'open-found 0',
+                    'page PageControl2 TabSheet_Gear_Chart', 'type Edit_Road_Speeds "60 100"'].join('\n');
+    const want = nativeDump(script, 'compare');
+    // The two rows of JB3 010 are told apart by their groups, as the window
+    // names them; the replay's dump names them without.
+    const named = ['JB3 010 A', 'JB3 010 C', 'JB1 175'];
+    assert.deepEqual(await page.$$eval('#List_Compare li', (items) => items.map((li) => li.textContent)), named);
+    assert.deepEqual(want.List_Compare.items, ['JB3 010', 'JB3 010', 'JB1 175']);
+    const withoutGroups = ({ headers, rows }) =>
+      ({ headers, rows: rows.map((row) => row.map((text) => text.replace(/^JB3 010 [AC]\b/, 'JB3 010'))) });
+    assert.deepEqual(withoutGroups(await table(page, '#Table_Drive_Figures')), want.Table_Drive_Figures);
+    assert.deepEqual(await table(page, '#Table_Speedometer'), want.Table_Speedometer);
+    // The chart draws the three, each gear for tyre A and tyre B.
+    const legend = await page.$eval('#Chart_Gear svg', (svg) => svg.textContent);
+    for (const item of named) assert.ok(legend.includes(item), item);
+    assert.equal(await page.$$eval('#Chart_Gear svg polyline', (lines) => lines.length), (5 + 5 + 5) * 2);
+    // Through the gears as a sawtooth, or with "Full lines from standstill" each gear's whole line.
+    const title = () => page.$eval('#Chart_Gear svg text', (t) => t.textContent);
+    assert.equal(await title(), 'Engine speed through the gears');
+    await page.click('#CheckBox_Full_Lines');
+    assert.equal(await title(), 'Engine speed against road speed');
+    assert.equal(await page.$eval('#CheckBox_Full_Lines', (c) => c.checked), true);
+    await page.screenshot({ path: join(shots, 'compare.png'), fullPage: true });
+    assert.deepEqual(page.errors, []);
+    await page.done();
+  });
+
+  test('a re-sort of the grid keeps the charted gearboxes', async () => {
+    const page = await open();
+    await page.select('#ComboBox_Vehicle_Gearbox select', 'RENAULT Gearbox Models');
+    await page.select('#ComboBox_Models select', 'PK4 - 6 Gears');
+    const indexOf = (row) => page.$eval(`#G tbody tr[data-row="${row}"] td:nth-child(2)`, (td) => td.textContent.trim());
+    const chosen = [await indexOf(2), await indexOf(5)];
+    await page.click('#G tbody tr[data-row="2"] td:nth-child(2)');
+    await page.click('#G tbody tr[data-row="5"] th');
+    await page.click('#Button_Grid_Add_To_Comparison');
+    await tab(page, 'TabSheet_Gear_Chart');
+    const charted = () => page.$$eval('#List_Compare li', (items) => items.map((li) => li.textContent.trim()));
+    assert.deepEqual(await charted(), chosen);
+    // Sorted the other way round: other rows stand at 2 and 5, the chart keeps its gearboxes.
+    await tab(page, 'TabSheet_Gear_Ratios');
+    await page.click('#Panel_1st_Gear_Speed');
+    await page.click('#Panel_Descending');
+    assert.notDeepEqual([await indexOf(2), await indexOf(5)], chosen);
+    await tab(page, 'TabSheet_Gear_Chart');
+    assert.deepEqual(await charted(), chosen);
+    const legend = await page.$eval('#Chart_Gear svg', (svg) => svg.textContent);
+    for (const index of chosen) assert.ok(legend.includes(index), index);
+    assert.equal(await page.$$eval('#Chart_Gear svg polyline', (lines) => lines.length), 2 * 6 * 2);
+    assert.deepEqual(page.errors, []);
+    await page.done();
+  });
+
+  test('an own gearbox made, exported and imported; a refused import loses nothing; a reload keeps them', async () => {
+    const page = await open();
+    const downloads = join(scratch, 'downloads');
+    mkdirSync(downloads, { recursive: true });
+    await tab(page, 'TabSheet_Gear_Chart');
+    const owns = () => page.$$eval('#ComboBox_Own_Gearboxes option', (o) => o.slice(1).map((e) => e.value));
+
+    // Made from an index with another final drive: the dialog fills the ratios.
+    await page.click('#Button_Own_New');
+    await typeInto(page, '#Own_Name', 'my JB3 4.21');
+    await typeInto(page, '#Own_From', 'jb3010');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.$eval('#Own_Gear_1', (e) => e.value), '41/11');
+    await typeInto(page, '#Own_Final', '4.21');
+    await page.click('#Button_Own_Keep');
+    assert.equal(await page.$eval('#Dialog_Own_Gearbox', (d) => d.open), false);
+    assert.deepEqual(await owns(), ['my JB3 4.21']);
+    assert.ok((await page.$$eval('#List_Compare li', (l) => l.map((e) => e.textContent))).includes('my JB3 4.21  (yours)'));
+    // A ratio that is none keeps the dialog open with the reason.
+    await page.click('#Button_Own_New');
+    await typeInto(page, '#Own_Name', 'bad box');
+    await typeInto(page, '#Own_Gear_1', 'abc');
+    await page.click('#Button_Own_Keep');
+    assert.equal(await page.$eval('#Dialog_Own_Gearbox', (d) => d.open), true);
+    assert.match(await page.$eval('#Dialog_Own_Gearbox .warning', (e) => e.textContent), /Gear 1: .abc. is not a ratio\./);
+    await page.click('#Button_Own_Cancel');
+
+    // Exported as the desktop's gearboxes.json, which the desktop reads.
+    await page.evaluate(() => {
+      // The file the page hands the browser to save.
+      HTMLAnchorElement.prototype.click = function save() {
+        fetch(this.href).then((r) => r.text()).then((text) => { window.saved = { name: this.download, text }; });
+      };
+    });
+    await page.click('#Button_Own_Export');
+    await page.waitForFunction(() => window.saved);
+    const saved = await page.evaluate(() => window.saved);
+    assert.equal(saved.name, 'gearboxes.json');
+    const exported = saved.text;
+    writeFileSync(join(downloads, 'gearboxes.json'), exported);
+    const listed = spawnSync(cli, ['gearbox', 'list', '--data-dir', downloads], { encoding: 'utf8' });
+    assert.equal(listed.status, 0, listed.stderr);
+    assert.match(listed.stdout, /my JB3 4\.21: .*final drive 4\.21 \(from JB3 010\)/);
+
+    // Imported: all of a file, or none of it.
+    const cases = [
+      { name: 'two new gearboxes', text: JSON.stringify({ format: 'drivolan gearboxes', version: 1, gearboxes: [
+        { name: 'short box', ratios: ['3.8', '2.2', '1.5', '1.1'], final: '4.5' },
+        { name: 'long box', ratios: ['3.5', '1.9', '1.2', '0.9', '0.7'], final: '3.9' }] }),
+        want: /^Imported 2 gearboxes/, owns: ['long box', 'my JB3 4.21', 'short box'] },
+      { name: 'a name taken', text: exported, want: /^Nothing was imported; your gearboxes are as they were\. .*my JB3 4\.21/ },
+      { name: 'not JSON', text: '{"format": "drivolan gearboxes", ', want: /^Nothing was imported; your gearboxes are as they were\. .+/ },
+      { name: 'another file', text: '{"recipes": []}', want: /^Nothing was imported; your gearboxes are as they were\. .+/ },
+    ];
+    let kept = null;
+    for (const c of cases) {
+      const path = join(scratch, `${c.name.replaceAll(' ', '-')}.json`);
+      writeFileSync(path, c.text);
+      const before = await page.evaluate(() => localStorage.getItem('drivolan.data/gearboxes.json'));
+      await (await page.$('#Import_File')).uploadFile(path);
+      await page.waitForFunction(() => !document.getElementById('message').hidden);
+      assert.match(await message(page), c.want, c.name);
+      const after = await page.evaluate(() => localStorage.getItem('drivolan.data/gearboxes.json'));
+      if (c.owns) {
+        assert.deepEqual((await owns()).sort(), c.owns, c.name);
+        kept = after;
+      } else {
+        assert.equal(after, before, `${c.name}: the kept file is unchanged`);
+        assert.deepEqual((await owns()).sort(), ['long box', 'my JB3 4.21', 'short box'], c.name);
+      }
+    }
+    await page.screenshot({ path: join(shots, 'compare-own.png'), fullPage: true });
+
+    // The browser keeps them: a reload finds the same file and gearboxes.
+    await page.reload();
+    await page.waitForSelector('body[data-ready]');
+    await tab(page, 'TabSheet_Gear_Chart');
+    assert.deepEqual((await owns()).sort(), ['long box', 'my JB3 4.21', 'short box']);
+    assert.equal(await page.evaluate(() => localStorage.getItem('drivolan.data/gearboxes.json')), kept);
+    assert.deepEqual(page.errors, []);
+    await page.done();
+  });
+
+  test('two tabs of the page keep each other\'s gearboxes', async () => {
+    const first = await open();
+    const second = await first.browserContext().newPage();
+    second.errors = [];
+    second.on('pageerror', (error) => second.errors.push(error.message));
+    await second.goto(url);
+    await second.waitForSelector('body[data-ready]');
+    const file = (name) => {
+      const path = join(scratch, `${name.replaceAll(' ', '-')}.json`);
+      writeFileSync(path, JSON.stringify({ format: 'drivolan gearboxes', version: 1, gearboxes: [
+        { name, ratios: ['3.8', '2.2', '1.5', '1.1'], final: '4.5' }] }));
+      return path;
+    };
+    const owns = (page) => page.$$eval('#ComboBox_Own_Gearboxes option', (o) => o.slice(1).map((e) => e.value).sort());
+    for (const page of [first, second]) {
+      await page.bringToFront(); // a page in the background takes no clicks
+      await tab(page, 'TabSheet_Gear_Chart');
+    }
+    // Each tab in front in turn; the other, in the background, hears of the change.
+    await first.bringToFront();
+    await (await first.$('#Import_File')).uploadFile(file('from the first'));
+    await first.waitForFunction(() => !document.getElementById('message').hidden, { polling: 100 });
+    await second.waitForFunction(() => document.querySelectorAll('#ComboBox_Own_Gearboxes option').length === 2, { polling: 100 });
+    await second.bringToFront();
+    await (await second.$('#Import_File')).uploadFile(file('from the second'));
+    await second.waitForFunction(() => !document.getElementById('message').hidden, { polling: 100 });
+    assert.match(await message(second), /^Imported 1 gearbox/);
+    await first.waitForFunction(() => document.querySelectorAll('#ComboBox_Own_Gearboxes option').length === 3, { polling: 100 });
+    for (const page of [first, second]) assert.deepEqual(await owns(page), ['from the first', 'from the second']);
+    const kept = JSON.parse(await first.evaluate(() => localStorage.getItem('drivolan.data/gearboxes.json')));
+    assert.deepEqual(kept.gearboxes.map((g) => g.name), ['from the first', 'from the second']);
+    assert.deepEqual([...first.errors, ...second.errors], []);
+    await first.done();
+  });
+
+  test('Performance: the figures of the compared gearboxes and a ranking, timed', async () => {
+    const page = await open();
+    await tab(page, 'TabSheet_Find_Gearbox');
+    await typeInto(page, '#Find_Index', 'JB3 010');
+    await page.click('#Button_Find_Add');
+    await tab(page, 'TabSheet_Gearboxes');
+    await tab(page, 'TabSheet_Performance');
+    const fields = { Edit_Power_kW: '55', Edit_Power_rpm: '5500', Edit_Peak_Torque_Nm: '140',
+                     Edit_Peak_Torque_rpm: '3000', Edit_Mass: '1000', Edit_CdA: '0.65' };
+    let script = 'page PageControl1 TabSheet_Find_Gearbox\ntype Find_Index "JB3 010"\nadd-compare Find_Results 0\n' +
+                 'page PageControl1 TabSheet_Gearboxes\npage PageControl2 TabSheet_Performance';
+    for (const [name, text] of Object.entries(fields)) {
+      await typeInto(page, `#${name}`, text);
+      script += `\ntype ${name} "${text}"`;
+    }
+    let want = nativeDump(script, 'perform');
+    assert.deepEqual(await table(page, '#Table_Performance_Figures'), want.Table_Performance_Figures);
+    assert.equal(await page.$eval('#Label_Performance_Status', (e) => e.textContent), want.Label_Performance_Status);
+
+    // One family, then the whole catalogue: the page says it is ranking and
+    // stays drawn; the time is reported.
+    const rank = async () => {
+      await page.evaluate(() => {
+        const label = document.getElementById('Label_Rank_Status');
+        window.rankStatuses = [];
+        new MutationObserver(() => window.rankStatuses.push(label.textContent))
+          .observe(label, { childList: true, characterData: true, subtree: true });
+      });
+      await page.click('#Button_Rank');
+      await page.waitForFunction(() => !document.getElementById('TabSheet_Performance').hasAttribute('aria-busy'), { timeout: 120000 });
+      assert.ok((await page.evaluate(() => window.rankStatuses)).includes('Ranking the catalogue\u2026'));
+      return Number(await page.$eval('#TabSheet_Performance', (s) => s.dataset.rankMs));
+    };
+    await typeInto(page, '#Edit_Rank_Family', 'JB3');
+    script += '\ntype Edit_Rank_Family JB3\nclick Button_Rank';
+    const family = await rank();
+    want = nativeDump(script, 'perform');
+    assert.deepEqual(await table(page, '#Table_Ranking'), { headers: want.Table_Ranking.headers, rows: want.Table_Ranking.rows });
+    assert.equal(await page.$eval('#Label_Rank_Status', (e) => e.textContent), want.Label_Rank_Status);
+    await page.click('#Table_Ranking tbody tr:nth-child(3) td');
+    await page.click('#Button_Add_Ranked');
+    script += '\nselect Table_Ranking 2\nclick Button_Add_Ranked';
+    assert.deepEqual(await table(page, '#Table_Performance_Figures'), nativeDump(script, 'perform').Table_Performance_Figures);
+
+    await typeInto(page, '#Edit_Rank_Family', '');
+    const whole = await rank();
+    const status = await page.$eval('#Label_Rank_Status', (e) => e.textContent);
+    console.log(`# ranking in WebAssembly: the JB3 family ${family} ms, the whole catalogue ${whole} ms (${status})`);
+    assert.match(status, /^\d+ gearboxes ranked by 0-100 km\/h, best first\.$/);
+    await page.screenshot({ path: join(shots, 'perform.png'), fullPage: true });
+    assert.deepEqual(page.errors, []);
+    await page.done();
+  });
+
+  // Each page at a desktop's and a phone's size: a screenshot to look at, no
+  // part wider than the screen outside the tables' own scrolling boxes,
+  // targets of 44 x 44 px and fields of 16 px text on the phone, and axe.
+  const pages = [
+    { name: 'find', tabs: ['TabSheet_Find_Gearbox'], root: '#TabSheet_Find_Gearbox', setup: async (page) => {
+      await typeInto(page, '#Find_Index', 'jb3'); } },
+    { name: 'compare', tabs: ['TabSheet_Gear_Chart'], root: '#TabSheet_Gear_Chart' },
+    { name: 'perform', tabs: ['TabSheet_Performance'], root: '#TabSheet_Performance' },
+  ];
+  const sizes = [
+    { name: 'desktop', viewport: { width: 1280, height: 800 } },
+    { name: 'phone', viewport: { width: 375, height: 812, isMobile: true, hasTouch: true, deviceScaleFactor: 2 } },
+  ];
+  for (const p of pages)
+    for (const size of sizes)
+      test(`${p.name} page on a ${size.name}: fits, is reachable and accessible`, async () => {
+        const page = await open(size.viewport);
+        for (const name of p.tabs) await tab(page, name);
+        if (p.setup) await p.setup(page);
+        await page.screenshot({ path: join(shots, `${p.name}-${size.name}.png`), fullPage: size.name === 'phone' });
+        const wide = await page.evaluate((rootSelector) =>
+          [...document.querySelectorAll(`${rootSelector} *`)]
+            .filter((e) => !e.closest('.results-box, .chart, .find-gears, .grid') && e.getBoundingClientRect().right > innerWidth + 1)
+            .map((e) => e.id || e.className || e.tagName), p.root);
+        assert.deepEqual(wide, []);
+        if (size.name === 'phone') {
+          const small = await page.evaluate((rootSelector) =>
+            [...document.querySelectorAll(`${rootSelector} button, ${rootSelector} input:not([type=checkbox]):not([type=file]), ${rootSelector} select`)]
+              .filter((e) => e.offsetParent !== null && !e.closest('.find-gears'))
+              .filter((e) => {
+                const r = e.getBoundingClientRect();
+                return r.height < 44 || r.width < 44 || parseFloat(getComputedStyle(e).fontSize) < (e.tagName === 'BUTTON' ? 14 : 16);
+              })
+              .map((e) => e.id || e.textContent), p.root);
+          assert.deepEqual(small, []);
+        }
+        if (axeSource) {
+          await page.evaluate(axeSource);
+          const violations = await page.evaluate(async (rootSelector) => {
+            const result = await window.axe.run(document.querySelector(rootSelector));
+            return result.violations.filter((v) => v.impact === 'critical' || v.impact === 'serious')
+              .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', ')}`);
+          }, p.root);
+          assert.deepEqual(violations, []);
+        }
+        assert.deepEqual(page.errors, []);
+        await page.done();
+      });
+});
