@@ -86,7 +86,13 @@ export class FindPage {
       if (rows.length) run(() => win().addToComparison('Find_Results', rows));
       this.chosen.clear();
     });
-    actions.append(this.open, this.add);
+    this.relatives = el('button', { type: 'button', id: 'Button_Find_Relatives' }, 'Show relatives');
+    this.relatives.title = 'List the gearboxes nearest to the current result in place of the results';
+    this.relatives.addEventListener('click', () => {
+      const current = this.dump?.Find_Results.current ?? -1;
+      if (current >= 0) run(() => win().showRelatives(current));
+    });
+    actions.append(this.open, this.relatives, this.add);
 
     this.results = el('table', { id: 'Find_Results', class: 'results', 'data-control': 'Find_Results' });
     this.results.append(el('caption', { class: 'visually-hidden' }, 'Results'), el('thead'), el('tbody'));
@@ -173,6 +179,7 @@ export class FindPage {
       tr.prepend(cell('td', tick));
     }, ['Add'], [results.current, [...this.chosen]]);
     this.open.disabled = results.current < 0;
+    this.relatives.disabled = results.current < 0;
     this.add.disabled = results.rows.length === 0;
     if (this.details.textContent !== dump.Find_Details) this.details.textContent = dump.Find_Details;
   }

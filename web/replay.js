@@ -22,6 +22,8 @@ export function perform(window, action) {
       return window.changeSeparator(action.name);
     case 'open-found':
       return window.openFound(action.index);
+    case 'relatives-found':
+      return window.showRelatives(action.index);
     case 'add-compare':
       return window.addToComparison(action.name, [action.index, ...action.more]);
     default:

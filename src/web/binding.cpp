@@ -168,10 +168,13 @@ public:
         return performed([&] { ChangeSeparator(window_, separator[0]); });
     }
     // The verbs without a control: a result of the finder opened in the
-    // catalogue, and results or grid rows (an array of indexes) added to
-    // the comparison at once.
+    // catalogue, its relatives listed in place of the results, and results or grid rows (an array
+    // of indexes) added to the comparison at once.
     Outcome openFound(int result) {
         return performed([&] { OpenFound(window_, result); });
+    }
+    Outcome showRelatives(int result) {
+        return performed([&] { ShowRelatives(window_, result); });
     }
     Outcome addToComparison(const std::string &from, const emscripten::val &indexes) {
         const std::vector<int> items = emscripten::vecFromJSArray<int>(indexes);
@@ -367,6 +370,7 @@ EMSCRIPTEN_BINDINGS(drivolan) {
         .function("showPage", &WebWindow::showPage)
         .function("changeSeparator", &WebWindow::changeSeparator)
         .function("openFound", &WebWindow::openFound)
+        .function("showRelatives", &WebWindow::showRelatives)
         .function("addToComparison", &WebWindow::addToComparison)
         .function("chooseGridRows", &WebWindow::chooseGridRows)
         .function("addOwnGearbox", &WebWindow::addOwnGearbox)
