@@ -242,6 +242,8 @@ describe('the page', () => {
     const page = await open();
     await page.click('#tab-lubricants');
     await page.click('#ListBox_Select_Gearbox li:nth-child(17)');
+    // Read once the drawing has loaded (on a busy machine that takes a moment).
+    await page.waitForFunction(() => document.getElementById('picture').complete);
     const picture = await page.$eval('#picture', (img) => ({ src: img.src, hidden: img.hidden, width: img.naturalWidth }));
     assert.match(picture.src, /images\/Image_UN5\.svg$/);
     assert.equal(picture.hidden, false);
