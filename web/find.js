@@ -107,7 +107,7 @@ export class FindPage {
       el('h2', { class: 'visually-hidden' }, 'Find Gearbox'),
       el('form', { class: 'find', onsubmit: (event) => event.preventDefault() }, top, table, how),
       this.status, this.hint, actions,
-      el('div', { class: 'results-box', tabindex: '0', role: 'region', 'aria-label': 'Results' }, this.results),
+      el('div', { class: 'results-box find-results', tabindex: '0', role: 'region', 'aria-label': 'Results' }, this.results),
       this.details,
     );
   }
