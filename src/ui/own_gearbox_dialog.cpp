@@ -6,7 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringList>
+
+#include "compare/store.h"
 
 namespace drivolan::ui {
 
@@ -81,38 +82,21 @@ bool OwnGearboxDialog::fillFromIndex() {
 }
 
 std::optional<Gearbox> OwnGearboxDialog::gearbox(QString *problem) const {
-    Gearbox box;
-    box.own = true;
-    box.name = name_->text().trimmed().toStdString();
-    const auto base = FindCatalogueGearbox(tables_, from_->text().toStdString());
-    if (base)
-        box.base = base->name;
-    // Every box that cannot be read is named at once, one line each.
-    QStringList unread;
-    const auto ratio = [&](QLineEdit *edit, const QString &what, std::string &out) {
-        const QString text = edit->text().trimmed();
-        if (text.isEmpty())
-            return;
-        if (const auto value = RatioFromUser(text.toStdString()))
-            out = *value;
-        else
-            unread << QStringLiteral("%1: \u201c%2\u201d is not a ratio.").arg(what, text);
-    };
+    // The core's rules, as the web page's dialog uses them: every box that
+    // cannot be read is named at once, one line each.
+    OwnGearboxTexts texts;
+    texts.name = name_->text().toStdString();
+    texts.from = from_->text().toStdString();
     for (int g = 0; g < kMaxGears; ++g)
-        ratio(gears_[static_cast<std::size_t>(g)], QStringLiteral("Gear %1").arg(g + 1),
-              box.gears[static_cast<std::size_t>(g)]);
-    ratio(final_, QStringLiteral("Final drive"), box.finalDrive);
-    if (!unread.isEmpty()) {
-        *problem = unread.join(QLatin1Char('\n'));
+        texts.gears[static_cast<std::size_t>(g)] =
+            gears_[static_cast<std::size_t>(g)]->text().toStdString();
+    texts.finalDrive = final_->text().toStdString();
+    try {
+        return OwnGearboxOf(tables_, texts);
+    } catch (const StoreError &e) {
+        *problem = QString::fromStdString(e.message());
         return std::nullopt;
     }
-    if (const auto why = GearboxProblem(box)) {
-        *problem = QString::fromStdString(*why);
-        problem->front() = problem->front().toUpper();
-        problem->append(QLatin1Char('.'));
-        return std::nullopt;
-    }
-    return box;
 }
 
 void OwnGearboxDialog::accept() {
