@@ -1,0 +1,53 @@
+// What the page tests share: where the built page and drivolan-cli are, a
+// plain static server for the page, and headless Chromium (Debian's, never
+// a downloaded one).
+import { mkdirSync, readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize } from 'node:path';
+
+import puppeteer from 'puppeteer-core';
+
+export const root = new URL('../../', import.meta.url).pathname;
+export const site = process.env.DRIVOLAN_WEB ?? join(root, 'build/web');
+export const cli = process.env.DRIVOLAN_CLI ?? join(root, 'build/default/src/cli/drivolan-cli');
+export const shots = join(root, 'build/web-shots');
+mkdirSync(shots, { recursive: true });
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+                '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
+
+// A plain static server of the built page on a free loopback port. Setting
+// `server.refuse` to the end of a path answers 404 for it, as a broken
+// deployment would.
+export function serve() {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    if (server.refuse && path.endsWith(server.refuse)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    const file = join(site, path.endsWith('/') ? `${path}index.html` : path);
+    try {
+      const body = readFileSync(file);
+      response.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  server.refuse = null;
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// Headless Chromium with its profile in `profile`.
+export function launchChromium(profile) {
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync', '--lang=en-US'],
+  });
+}
