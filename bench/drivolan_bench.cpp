@@ -148,7 +148,7 @@ void FindSearch(benchmark::State &state) {
     default:
         break;
     }
-    const Gearbox &jb1 = index.gearboxes()[100]; // a JB1 index
+    const IndexedGearbox &jb1 = index.gearboxes()[100]; // a JB1 index
     for (auto _ : state) {
         if (state.range(0) == 3) {
             Relatives r = FindRelatives(index, jb1, 10);
@@ -178,7 +178,7 @@ perform::Model typicalModel() {
 void PerformOne(benchmark::State &state) {
     const perform::Model model = typicalModel();
     perform::GearSet box;
-    for (const find::Gearbox &g : find::GearboxIndex::BuiltIn().gearboxes())
+    for (const IndexedGearbox &g : GearboxIndex::BuiltIn().gearboxes())
         if (g.key == "JB1 175")
             box = perform::FromCatalogue(g)->box;
     for (auto _ : state) {
@@ -190,7 +190,7 @@ void PerformOne(benchmark::State &state) {
 void PerformRankAll(benchmark::State &state) {
     const perform::Model model = typicalModel();
     const std::vector<perform::Candidate> candidates =
-        perform::CatalogueCandidates(find::GearboxIndex::BuiltIn());
+        perform::CatalogueCandidates(GearboxIndex::BuiltIn());
     for (auto _ : state) {
         std::vector<perform::Ranked> ranked =
             perform::Rank(model, candidates, perform::Figure::k0to100);

@@ -25,7 +25,7 @@
 #include "cli/commands.h"
 #include "compare/figures.h"
 #include "compare/store.h"
-#include "find/gearbox_index.h"
+#include "core/gearbox_index.h"
 
 using namespace drivolan;
 
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     GearboxStore store(dataFolder());
     store.load();
     const std::vector<Gearbox> &own = store.gearboxes();
-    const auto &catalogue = find::GearboxIndex::BuiltIn().gearboxes();
+    const auto &catalogue = GearboxIndex::BuiltIn().gearboxes();
     std::vector<Gearbox> boxes;
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned pick = picks[2 * i] << 8 | picks[2 * i + 1];
@@ -127,12 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             // A name of the catalogue in any spelling charts the catalogue's.
             const Gearbox &box = own[pick % own.size()];
             options.gearboxes.push_back(box.name);
-            const auto same = FindCatalogueGearbox(BuiltInCatalogue(), box.name);
+            const auto same = FindCatalogueGearbox(box.name);
             boxes.push_back(same ? *same : box);
         } else {
             const std::string &key = catalogue[pick % catalogue.size()].key;
             options.gearboxes.push_back(key);
-            if (auto box = FindCatalogueGearbox(BuiltInCatalogue(), key))
+            if (auto box = FindCatalogueGearbox(key))
                 boxes.push_back(*box);
         }
     }
@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A typed name is charted under the name the catalogue or the file gives it.
     std::vector<std::string> typedNames;
     for (const std::string &name : typed) {
-        if (const auto box = FindCatalogueGearbox(BuiltInCatalogue(), name))
+        if (const auto box = FindCatalogueGearbox(name))
             typedNames.push_back(box->name);
         for (const Gearbox &box : own)
             typedNames.push_back(box.name);

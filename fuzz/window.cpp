@@ -307,8 +307,7 @@ void checkPages(const Window &window) {
     // The Performance page shows the comparison set's gearboxes, each with
     // its figures or why there are none, and chooses only rows it ranked.
     const perform::PerformSession &perform = window.perform;
-    if (perform.gearboxes() !=
-        ResolveSet(compare.set(), window.catalogue.Gear_Tables(), compare.ownGearboxes()))
+    if (perform.gearboxes() != ResolveSet(compare.set(), compare.ownGearboxes()))
         fault("the Performance page does not show the comparison set's gearboxes");
     if (perform.figures().size() != perform.gearboxes().size())
         fault("the Performance page's figures are not one per gearbox");

@@ -191,7 +191,7 @@ std::string FindListText(const find::FindSession &find, std::string_view name) {
 std::string FindDetails(const find::FindSession &find) {
     std::string records;
     if (find.current() >= 0)
-        for (const find::Gearbox *box :
+        for (const IndexedGearbox *box :
              find.matches()[static_cast<std::size_t>(find.current())].members())
             records += (records.empty() ? "" : "\n") + find::RecordText(*box, find.separator());
     return records;
@@ -250,10 +250,10 @@ void Window::Follow() {
     }
     if (compare.ownGearboxes() != followedOwn_) {
         followedOwn_ = compare.ownGearboxes();
-        std::vector<find::Gearbox> own;
+        std::vector<IndexedGearbox> own;
         for (const Gearbox &box : followedOwn_) {
             try {
-                own.push_back(find::OwnGearbox(box.name, box.gears, box.finalDrive));
+                own.push_back(OwnIndexedGearbox(box.name, box.gears, box.finalDrive));
             } catch (const NumberError &) {
                 // A gearbox the store should not have kept takes no part.
             }
@@ -291,7 +291,7 @@ void Window::Follow() {
     perform.SetDefaultCircumference(
         measured.a ? std::optional<double>(static_cast<double>(*measured.a) / 10000) : std::nullopt,
         measured.textA);
-    perform.SetGearboxes(ResolveSet(compare.set(), catalogue.Gear_Tables(), followedOwn_));
+    perform.SetGearboxes(ResolveSet(compare.set(), followedOwn_));
 }
 
 std::string ErrorBoxMessage(const MessageError &error) {
@@ -507,7 +507,7 @@ int OpenFound(Window &window, int result) {
     if (result < 0 || result >= static_cast<int>(matches.size()))
         refuse("'" + std::string(kFindResults) + "' has no item " + std::to_string(result));
     window.find.Choose(result);
-    const find::Gearbox &box = *matches[static_cast<std::size_t>(result)].box;
+    const IndexedGearbox &box = *matches[static_cast<std::size_t>(result)].box;
     return followed(window, [&] { return find::OpenInCatalogue(window.catalogue, box); });
 }
 
@@ -519,7 +519,7 @@ void AddToComparison(Window &window, std::string_view from, const std::vector<in
                 const auto &matches = window.find.matches();
                 if (index < 0 || index >= static_cast<int>(matches.size()))
                     refuse("'" + std::string(from) + "' has no item " + std::to_string(index));
-                const find::Gearbox &box = *matches[static_cast<std::size_t>(index)].box;
+                const IndexedGearbox &box = *matches[static_cast<std::size_t>(index)].box;
                 items.push_back(CatalogueItem(box.key, box.group));
             } else if (from == kGrid) {
                 if (index < 2 || index >= window.catalogue.G.RowCount)
@@ -539,8 +539,7 @@ void AddGridRowsToComparison(Window &window, const std::vector<int> &rows) {
 }
 
 void AddOwnGearbox(Window &window, const OwnGearboxTexts &texts) {
-    followed(window,
-             [&] { window.compare.AddOwn(OwnGearboxOf(window.catalogue.Gear_Tables(), texts)); });
+    followed(window, [&] { window.compare.AddOwn(OwnGearboxOf(texts)); });
 }
 
 std::size_t ImportOwnGearboxes(Window &window, std::string_view text, const std::string &where) {

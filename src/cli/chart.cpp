@@ -186,7 +186,7 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
         std::vector<Gearbox> boxes;
         std::optional<GearboxStore> store;
         for (const std::string &name : options.gearboxes) {
-            if (auto box = FindCatalogueGearbox(form.Gear_Tables(), name)) {
+            if (auto box = FindCatalogueGearbox(name)) {
                 boxes.push_back(std::move(*box));
                 continue;
             }

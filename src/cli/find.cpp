@@ -28,8 +28,6 @@ namespace drivolan {
 namespace {
 
 using namespace find;
-// The finder's gearbox, not the comparison's.
-using find::Gearbox;
 
 constexpr std::size_t kNearestByDefault = 10;
 
@@ -39,7 +37,7 @@ void csvLine(std::ostream &out, const std::vector<std::string> &fields) {
     out << "\r\n";
 }
 
-nlohmann::ordered_json gearboxJson(const Gearbox &box, char separator) {
+nlohmann::ordered_json gearboxJson(const IndexedGearbox &box, char separator) {
     using nlohmann::ordered_json;
     ordered_json gears = ordered_json::array();
     for (int g = 1; g <= box.gears; ++g) {
@@ -79,9 +77,9 @@ nlohmann::ordered_json gearboxJson(const Gearbox &box, char separator) {
 // The user's own gearboxes for the finder, after the catalogue's keys. What
 // cannot be read is left out with a line on standard error; the search goes
 // on over the catalogue.
-std::vector<Gearbox> ownGearboxes(const std::string &dataDir, const GearboxIndex &index,
-                                  std::ostream &err) {
-    std::vector<Gearbox> boxes;
+std::vector<IndexedGearbox> ownGearboxes(const std::string &dataDir, const GearboxIndex &index,
+                                         std::ostream &err) {
+    std::vector<IndexedGearbox> boxes;
     std::filesystem::path folder;
     try {
         folder = DataFolder(dataDir);
@@ -95,9 +93,9 @@ std::vector<Gearbox> ownGearboxes(const std::string &dataDir, const GearboxIndex
         err << "drivolan-cli find: your own gearboxes are left out: " << store.problem() << '\n';
         return boxes;
     }
-    for (const drivolan::Gearbox &own : store.gearboxes()) {
+    for (const Gearbox &own : store.gearboxes()) {
         try {
-            boxes.push_back(OwnGearbox(own.name, own.gears, own.finalDrive));
+            boxes.push_back(OwnIndexedGearbox(own.name, own.gears, own.finalDrive));
         } catch (const NumberError &e) {
             err << "drivolan-cli find: your gearbox '" << own.name
                 << "' is left out: " << ErrorBoxText(e.message()) << '\n';
@@ -156,9 +154,9 @@ int noMatch(std::ostream &err, const std::string &what) {
 
 int runRelatives(const FindOptions &options, std::ostream &out, std::ostream &err) {
     const GearboxIndex &index = GearboxIndex::BuiltIn();
-    const std::string key = NormalizeKey(options.relatives);
-    std::vector<const Gearbox *> boxes;
-    for (const Gearbox &box : index.gearboxes())
+    const std::string key = ComparableKey(options.relatives);
+    std::vector<const IndexedGearbox *> boxes;
+    for (const IndexedGearbox &box : index.gearboxes())
         if (box.normalized == key)
             boxes.push_back(&box);
     if (boxes.empty())
@@ -167,34 +165,34 @@ int runRelatives(const FindOptions &options, std::ostream &out, std::ostream &er
                                                 : std::numeric_limits<std::size_t>::max();
     const std::size_t nearest = options.limit > 0 ? limit : kNearestByDefault;
     const char sep = options.separator;
-    const auto name = [](const Gearbox *box) {
+    const auto name = [](const IndexedGearbox *box) {
         return box->group.empty() ? box->key : box->key + " (" + box->group + ")";
     };
     nlohmann::ordered_json json = nlohmann::ordered_json::array();
     if (options.format == "csv")
         csvLine(out, {"index", "group", "relation", "relative", "relative group",
                       "largest overall difference %"});
-    for (const Gearbox *box : boxes) {
+    for (const IndexedGearbox *box : boxes) {
         const Relatives r = FindRelatives(index, *box, nearest);
-        const auto shown = [limit](const std::vector<const Gearbox *> &list) {
-            return std::vector<const Gearbox *>(
+        const auto shown = [limit](const std::vector<const IndexedGearbox *> &list) {
+            return std::vector<const IndexedGearbox *>(
                 list.begin(),
                 list.begin() + static_cast<std::ptrdiff_t>(std::min(limit, list.size())));
         };
         const auto sameGears = shown(r.sameGears);
         const auto sameFinal = shown(r.sameFinal);
         if (options.format == "csv") {
-            for (const Gearbox *o : sameGears)
+            for (const IndexedGearbox *o : sameGears)
                 csvLine(out, {box->key, box->group, "same gears", o->key, o->group, ""});
-            for (const Gearbox *o : sameFinal)
+            for (const IndexedGearbox *o : sameFinal)
                 csvLine(out, {box->key, box->group, "same final drive", o->key, o->group, ""});
             for (const Relative &o : r.nearest)
                 csvLine(out, {box->key, box->group, "nearest", o.box->key, o.box->group,
                               ScaledText(RoundInt(o.distance * 100), 2, sep)});
         } else if (options.format == "json") {
-            const auto keys = [](const std::vector<const Gearbox *> &list) {
+            const auto keys = [](const std::vector<const IndexedGearbox *> &list) {
                 nlohmann::ordered_json a = nlohmann::ordered_json::array();
-                for (const Gearbox *o : list)
+                for (const IndexedGearbox *o : list)
                     a.push_back({{"index", o->key}, {"group", o->group}});
                 return a;
             };
@@ -212,7 +210,8 @@ int runRelatives(const FindOptions &options, std::ostream &out, std::ostream &er
         } else {
             out << "Relatives of " << name(box) << ", final drive "
                 << WithSeparator(box->finalText(), sep) << "\n";
-            const auto list = [&](const char *title, const std::vector<const Gearbox *> &list) {
+            const auto list = [&](const char *title,
+                                  const std::vector<const IndexedGearbox *> &list) {
                 out << "  " << title << ":";
                 if (list.empty())
                     out << " none";
@@ -321,7 +320,7 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
                 throw QueryError(e.message());
             }
         }
-        if (!NormalizeKey(options.text).empty())
+        if (!ComparableKey(options.text).empty())
             query.index = options.text;
         for (const std::string &r : options.ratios)
             query.figures.push_back(ReadFigure(r, Figure::kGear, sep));
@@ -389,8 +388,8 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
     }
 
     const bool measured = !query.measurements.empty();
-    const std::vector<find::Gearbox> own =
-        measured ? ownGearboxes(options.dataDir, index, err) : std::vector<find::Gearbox>();
+    const std::vector<IndexedGearbox> own =
+        measured ? ownGearboxes(options.dataDir, index, err) : std::vector<IndexedGearbox>();
     std::vector<Match> matches = measured ? Identify(index, query, own) : Search(index, query);
     if (matches.empty())
         return noMatch(err, measured ? "no gearbox fits the readings" : "no gearbox matches");
@@ -423,7 +422,7 @@ int RunFind(const FindOptions &options, std::ostream &out, std::ostream &err) {
                 record["figures"] = figuresJson(m, query, columns, sep);
                 if (measured) {
                     nlohmann::ordered_json equals = nlohmann::ordered_json::array();
-                    for (const find::Gearbox *other : m.equals)
+                    for (const IndexedGearbox *other : m.equals)
                         equals.push_back({{"index", other->key}, {"group", other->group}});
                     record["same_by_readings"] = std::move(equals);
                     record["score"] = CellText(m, {Column::kScore, 0, 0, {}}, query, sep);

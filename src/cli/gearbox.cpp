@@ -43,7 +43,7 @@ Gearbox build(const GearboxOptions &options) {
     if (!options.from.empty() && !options.ratios.empty())
         throw UsageError("give either --from INDEX or --ratios, not both");
     if (!options.from.empty()) {
-        const auto base = FindCatalogueGearbox(BuiltInCatalogue(), options.from);
+        const auto base = FindCatalogueGearbox(options.from);
         if (!base)
             throw UsageError("the catalogue has no index '" + options.from + "'");
         box.gears = base->gears;

@@ -709,7 +709,7 @@ int RunPerform(const PerformOptions &o, std::ostream &out, std::ostream &err) {
                              "R1,R2,... --final R");
         if (o.ratios.empty() && !o.finalDrive.empty())
             throw InputError("--final goes with --ratios");
-        const find::GearboxIndex &index = find::GearboxIndex::BuiltIn();
+        const GearboxIndex &index = GearboxIndex::BuiltIn();
         const std::vector<Candidate> catalogue = CatalogueCandidates(index);
         std::optional<GearboxStore> store;
         for (const std::string &name : o.gearboxes) {
@@ -778,7 +778,7 @@ int RunRank(const PerformOptions &o, std::ostream &out, std::ostream &err) {
                 names += (names.empty() ? "" : ", ") + std::string(info.name);
             throw InputError("--by: '" + o.by + "' is not a figure; the figures are " + names);
         }
-        const find::GearboxIndex &index = find::GearboxIndex::BuiltIn();
+        const GearboxIndex &index = GearboxIndex::BuiltIn();
         std::string family;
         int gears = 0;
         try {

@@ -79,33 +79,29 @@ std::string NormalKey(std::string_view key) {
     return out;
 }
 
-std::optional<Gearbox> FindCatalogueGearbox(const GearTables &tables, std::string_view key,
-                                            int table, std::string_view group) {
+std::optional<Gearbox> FindCatalogueGearbox(std::string_view key, int table,
+                                            std::string_view group) {
     const std::string wantedGroup = trimmed(group);
     const IndexName name = table >= 0 ? IndexName{ComparableKey(key), {}} : ReadIndexName(key);
     if (name.key.empty())
         return std::nullopt;
-    // The family tables first, then the vehicle tables.
-    for (const bool families : {true, false})
-        for (const Entry &entry : kEntries) {
-            const int index = static_cast<int>(entry.table);
-            if ((entry.T == 1) != families || (table >= 0 && index != table))
-                continue;
-            const GearString &rows = tables[static_cast<std::size_t>(index)];
-            for (int row = 1; row <= entry.N; ++row) {
-                if (!NamesRow(name, rows.at(1, row), rows.at(0, row)) || rows.at(3, row).empty() ||
-                    (table >= 0 && trimmed(rows.at(0, row)) != wantedGroup))
-                    continue;
-                Gearbox box;
-                box.name = NormalKey(rows.at(1, row));
-                box.table = index;
-                box.group = trimmed(rows.at(0, row));
-                for (int g = 0; g < kMaxGears; ++g)
-                    box.gears[static_cast<std::size_t>(g)] = rows.at(3 + g, row);
-                box.finalDrive = rows.at(9, row);
-                return box;
-            }
-        }
+    const GearTables &tables = BuiltInCatalogue();
+    for (const GearboxIndex::Row &at : GearboxIndex::BuiltIn().rowsOf(name.key)) {
+        const GearString &rows = tables[static_cast<int>(at.table)];
+        if (table >= 0 ? (static_cast<int>(at.table) != table || at.group != wantedGroup)
+                       : !NamesRow(name, rows.at(1, at.row), rows.at(0, at.row)))
+            continue;
+        if (rows.at(3, at.row).empty())
+            continue;
+        Gearbox box;
+        box.name = NormalKey(rows.at(1, at.row));
+        box.table = static_cast<int>(at.table);
+        box.group = at.group;
+        for (int g = 0; g < kMaxGears; ++g)
+            box.gears[static_cast<std::size_t>(g)] = rows.at(3 + g, at.row);
+        box.finalDrive = rows.at(9, at.row);
+        return box;
+    }
     return std::nullopt;
 }
 

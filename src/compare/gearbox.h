@@ -16,10 +16,10 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/names.h"
 #include "core/chart.h"
+#include "core/gearbox_index.h"
 
 namespace drivolan {
 
-inline constexpr int kMaxGears = 6;
 // The longest name of an own gearbox, in characters.
 inline constexpr std::size_t kMaxGearboxName = 40;
 // The range of every ratio of an own gearbox, gears and final drive alike, as
@@ -63,8 +63,8 @@ std::string NormalKey(std::string_view key);
 // `table` and `group`, when given, pick the row; otherwise `key` is read as
 // ReadIndexName reads it (any spelling, "JB3 020 D" for group D) and names the
 // first row with gears of the family tables, then of the vehicle tables.
-std::optional<Gearbox> FindCatalogueGearbox(const GearTables &tables, std::string_view key,
-                                            int table = -1, std::string_view group = {});
+std::optional<Gearbox> FindCatalogueGearbox(std::string_view key, int table = -1,
+                                            std::string_view group = {});
 
 // Why the gearbox cannot be kept as one of the user's own, or nothing: the
 // rules for a gearbox added and for one read from the file alike. A name that

@@ -62,7 +62,7 @@ std::vector<CompareEntry> CompareSession::entries(bool withGroups) const {
         // whose group the list shows as the chart and the tables do.
         std::string group = item.group;
         if (withGroups && !item.own && group.empty())
-            if (const auto box = FindCatalogueGearbox(BuiltInCatalogue(), item.name))
+            if (const auto box = FindCatalogueGearbox(item.name))
                 group = box->group;
         const std::string name =
             withGroups && !item.own ? IndexNameText(item.name, group) : trimmed(item.name);
@@ -466,7 +466,7 @@ ComparisonView ShowComparison(const CompareSession &session, const TForm_Main &f
     std::vector<std::string> missing;
     std::vector<std::size_t> found;
     std::vector<Gearbox> boxes =
-        ResolveSet(session.set(), form.Gear_Tables(), session.ownGearboxes(), &missing, &found);
+        ResolveSet(session.set(), session.ownGearboxes(), &missing, &found);
     for (std::size_t k = 0; withGroups && k < boxes.size(); ++k)
         if (!session.set().items()[found[k]].own)
             boxes[k].name = IndexNameText(boxes[k].name, boxes[k].group);
@@ -573,7 +573,7 @@ SetItem CatalogueItem(const std::string &key, const std::string &group) {
         if (entry.T != 1)
             continue;
         const int table = static_cast<int>(entry.table);
-        if (FindCatalogueGearbox(BuiltInCatalogue(), item.name, table, wantedGroup)) {
+        if (FindCatalogueGearbox(item.name, table, wantedGroup)) {
             item.table = table;
             item.group = wantedGroup;
             break;

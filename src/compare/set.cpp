@@ -43,8 +43,8 @@ const Gearbox *FindOwn(const std::vector<Gearbox> &own, std::string_view name) {
     return it == own.end() ? nullptr : &*it;
 }
 
-std::vector<Gearbox> ResolveSet(const ComparisonSet &set, const GearTables &tables,
-                                const std::vector<Gearbox> &own, std::vector<std::string> *missing,
+std::vector<Gearbox> ResolveSet(const ComparisonSet &set, const std::vector<Gearbox> &own,
+                                std::vector<std::string> *missing,
                                 std::vector<std::size_t> *found) {
     std::vector<Gearbox> boxes;
     for (std::size_t i = 0; i < set.items().size(); ++i) {
@@ -54,7 +54,7 @@ std::vector<Gearbox> ResolveSet(const ComparisonSet &set, const GearTables &tabl
             if (const Gearbox *ownBox = FindOwn(own, item.name))
                 box = *ownBox;
         } else {
-            box = FindCatalogueGearbox(tables, item.name, item.table, item.group);
+            box = FindCatalogueGearbox(item.name, item.table, item.group);
         }
         if (box) {
             boxes.push_back(std::move(*box));

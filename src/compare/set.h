@@ -51,8 +51,7 @@ private:
 // own names in `own`. Items that cannot be found (an own gearbox removed
 // meanwhile) are left out and named in `missing`; `found` takes the place in
 // the set of each gearbox returned.
-std::vector<Gearbox> ResolveSet(const ComparisonSet &set, const GearTables &tables,
-                                const std::vector<Gearbox> &own,
+std::vector<Gearbox> ResolveSet(const ComparisonSet &set, const std::vector<Gearbox> &own,
                                 std::vector<std::string> *missing = nullptr,
                                 std::vector<std::size_t> *found = nullptr);
 

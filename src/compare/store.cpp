@@ -288,7 +288,7 @@ fs::path DataFolder(const std::string &chosen) {
     return folder;
 }
 
-Gearbox OwnGearboxOf(const GearTables &tables, const OwnGearboxTexts &texts) {
+Gearbox OwnGearboxOf(const OwnGearboxTexts &texts) {
     const auto trimmed = [](std::string_view text) {
         const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
         while (!text.empty() && blank(text.front()))
@@ -300,7 +300,7 @@ Gearbox OwnGearboxOf(const GearTables &tables, const OwnGearboxTexts &texts) {
     Gearbox box;
     box.own = true;
     box.name = trimmed(texts.name);
-    if (const auto base = FindCatalogueGearbox(tables, texts.from))
+    if (const auto base = FindCatalogueGearbox(texts.from))
         box.base = base->name;
     // Every ratio that cannot be read is named at once, one line each.
     std::string unread;

@@ -68,7 +68,7 @@ struct OwnGearboxTexts {
 // The gearbox those texts describe. Throws StoreError naming every ratio
 // that cannot be read, one line each, or else what GearboxProblem finds,
 // as a sentence.
-Gearbox OwnGearboxOf(const GearTables &tables, const OwnGearboxTexts &texts);
+Gearbox OwnGearboxOf(const OwnGearboxTexts &texts);
 
 // The text of a file that holds these gearboxes and nothing else.
 std::string GearboxesJson(const std::vector<Gearbox> &boxes);

@@ -201,14 +201,14 @@ bool sameRatio(double a, double b) {
     return std::abs(a - b) <= kSameRatio;
 }
 
-bool alikeIn(const Gearbox &a, const Gearbox &b, const std::vector<int> &gears) {
+bool alikeIn(const IndexedGearbox &a, const IndexedGearbox &b, const std::vector<int> &gears) {
     for (const int g : gears)
         if (!sameRatio(a.logReduction[g], b.logReduction[g]))
             return false;
     return true;
 }
 
-bool alikeEverywhere(const Gearbox &a, const Gearbox &b) {
+bool alikeEverywhere(const IndexedGearbox &a, const IndexedGearbox &b) {
     if (a.gears != b.gears)
         return false;
     for (int g = 0; g < a.gears; ++g)
@@ -222,7 +222,7 @@ Num percentError(Num value, Num given) {
 }
 
 struct Scored {
-    const Gearbox *box;
+    const IndexedGearbox *box;
     Fit fit;
     double first; // the logarithm of the first measured gear's overall ratio
     int rank;     // the key's rank
@@ -299,7 +299,7 @@ double EffectiveRpmStep(const Query &query) {
 }
 
 std::vector<Match> Identify(const GearboxIndex &index, const Query &query,
-                            std::span<const Gearbox> own) {
+                            std::span<const IndexedGearbox> own) {
     if (query.measurements.empty())
         return Search(index, query);
     std::vector<Match> out;
@@ -307,14 +307,14 @@ std::vector<Match> Identify(const GearboxIndex &index, const Query &query,
         return out;
     const Model model = makeModel(query);
     const double bound = PlausibleScore(model.count);
-    const std::string prefix = NormalizeKey(query.index);
+    const std::string prefix = ComparableKey(query.index);
 
     const int first = model.gears.front();
     // Every gearbox that has the measured gears and meets the filters and the
     // ratios given, scored.
     std::vector<Scored> kept;
     std::vector<Num> figureErrors(query.figures.size());
-    const auto consider = [&](const Gearbox &box) {
+    const auto consider = [&](const IndexedGearbox &box) {
         if (box.gears < model.maxGear || !box.hasFinal)
             return;
         if (!prefix.empty() && !box.normalized.starts_with(prefix))
@@ -330,9 +330,9 @@ std::vector<Match> Identify(const GearboxIndex &index, const Query &query,
             return;
         kept.push_back({&box, f, box.logReduction[first], box.keyRank, 0});
     };
-    for (const Gearbox &box : index.gearboxes())
+    for (const IndexedGearbox &box : index.gearboxes())
         consider(box);
-    for (const Gearbox &box : own)
+    for (const IndexedGearbox &box : own)
         consider(box);
 
     // Gearboxes alike in every measured gear make one candidate: sorted by
@@ -382,7 +382,7 @@ std::vector<Match> Identify(const GearboxIndex &index, const Query &query,
     out.reserve(candidates.size());
     for (const Candidate &c : candidates) {
         const Scored &lead = kept[c.begin];
-        const Gearbox &box = *lead.box;
+        const IndexedGearbox &box = *lead.box;
         Match match;
         match.box = &box;
         match.equals.reserve(c.end - c.begin - 1);
@@ -415,7 +415,7 @@ std::optional<NextReading> SuggestReading(const std::vector<Match> &matches, con
     // candidate, its members with distinct ratios in all gears, sharing the
     // candidate's likelihood.
     struct Hypothesis {
-        const Gearbox *box;
+        const IndexedGearbox *box;
         double weight;
         double factor;
     };
@@ -424,12 +424,12 @@ std::optional<NextReading> SuggestReading(const std::vector<Match> &matches, con
     for (const Match &m : matches) {
         if (m.likelihood < kLeadingShare * lead)
             continue;
-        std::vector<const Gearbox *> sets;
-        for (const Gearbox *b : m.members())
+        std::vector<const IndexedGearbox *> sets;
+        for (const IndexedGearbox *b : m.members())
             if (std::none_of(sets.begin(), sets.end(),
-                             [b](const Gearbox *o) { return alikeEverywhere(*o, *b); }))
+                             [b](const IndexedGearbox *o) { return alikeEverywhere(*o, *b); }))
                 sets.push_back(b);
-        for (const Gearbox *b : sets)
+        for (const IndexedGearbox *b : sets)
             leading.push_back({b, m.likelihood / static_cast<double>(sets.size()), m.factor});
     }
     if (leading.size() < 2)

@@ -58,14 +58,14 @@ double EffectiveRpmStep(const Query &query);
 // gearboxes equal to it by the readings. Prediction and error of each reading
 // as Search gives them.
 std::vector<Match> Identify(const GearboxIndex &index, const Query &query,
-                            std::span<const Gearbox> own = {});
+                            std::span<const IndexedGearbox> own = {});
 
 // The reading that would best separate the leading candidates.
 struct NextReading {
     int gear = 0;
     Num speed = 0; // in the query's unit, a round figure
     struct Prediction {
-        std::vector<const Gearbox *> boxes; // the leading gear sets that predict it
+        std::vector<const IndexedGearbox *> boxes; // the leading gear sets that predict it
         long rpm = 0; // what the engine speed would read at that speed, to 10 rpm
     };
     // Each engine speed once, the most likely gear set's first.

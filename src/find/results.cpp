@@ -83,7 +83,7 @@ std::string TyreText(const Listing &listing) {
            std::to_string(listing.wheel);
 }
 
-std::string ListedText(const Gearbox &box) {
+std::string ListedText(const IndexedGearbox &box) {
     if (box.own)
         return "own gearbox";
     std::string text;
@@ -105,7 +105,7 @@ namespace {
 template <typename Text>
 std::string eachOnce(const Match &match, const Text &text, std::string_view joint) {
     std::vector<std::string> seen;
-    for (const Gearbox *box : match.members()) {
+    for (const IndexedGearbox *box : match.members()) {
         std::string t = text(*box);
         if (!t.empty() && std::find(seen.begin(), seen.end(), t) == seen.end())
             seen.push_back(std::move(t));
@@ -119,7 +119,7 @@ std::string eachOnce(const Match &match, const Text &text, std::string_view join
 // The tables that list any gearbox of a candidate, each once.
 std::string listedOnce(const Match &match) {
     std::vector<std::string> seen;
-    for (const Gearbox *box : match.members()) {
+    for (const IndexedGearbox *box : match.members()) {
         const std::string text = ListedText(*box);
         for (std::size_t start = 0; start < text.size();) {
             std::size_t end = text.find(", ", start);
@@ -138,37 +138,38 @@ std::string listedOnce(const Match &match) {
 }
 
 std::string cellText(const Match &match, const Column &column, const Query &query, char separator) {
-    const Gearbox &box = *match.box;
+    const IndexedGearbox &box = *match.box;
     if (!match.equals.empty()) {
         switch (column.kind) {
         case Column::kIndex:
             return eachOnce(
-                match, [](const Gearbox &b) { return b.key; }, ", ");
+                match, [](const IndexedGearbox &b) { return b.key; }, ", ");
         case Column::kGroup:
             return eachOnce(
-                match, [](const Gearbox &b) { return b.group; }, ", ");
+                match, [](const IndexedGearbox &b) { return b.group; }, ", ");
         case Column::kGears:
             return eachOnce(
                 match,
-                [](const Gearbox &b) {
+                [](const IndexedGearbox &b) {
                     return b.gears > 0 ? std::to_string(b.gears) : std::string();
                 },
                 " / ");
         case Column::kRatio:
             return eachOnce(
                 match,
-                [&](const Gearbox &b) {
+                [&](const IndexedGearbox &b) {
                     return WithSeparator(b.ratioText(column.gear - 1), separator);
                 },
                 " / ");
         case Column::kFinal:
             return eachOnce(
-                match, [&](const Gearbox &b) { return WithSeparator(b.finalText(), separator); },
+                match,
+                [&](const IndexedGearbox &b) { return WithSeparator(b.finalText(), separator); },
                 " / ");
         case Column::kOverall:
             return eachOnce(
                 match,
-                [&](const Gearbox &b) {
+                [&](const IndexedGearbox &b) {
                     return WithSeparator(b.absoluteText(column.gear - 1), separator);
                 },
                 " / ");
@@ -226,7 +227,7 @@ std::string CellText(const Match &match, const Column &column, const Query &quer
 }
 
 std::optional<Num> CellValue(const Match &match, const Column &column) {
-    const Gearbox &box = *match.box;
+    const IndexedGearbox &box = *match.box;
     switch (column.kind) {
     case Column::kGears:
         return static_cast<Num>(box.gears);
@@ -286,7 +287,7 @@ std::string trimmedCell(const std::string &cell) {
 
 } // namespace
 
-std::string RecordText(const Gearbox &box, char separator) {
+std::string RecordText(const IndexedGearbox &box, char separator) {
     std::string text = box.key;
     if (!box.group.empty())
         text += "  group " + box.group;

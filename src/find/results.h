@@ -67,11 +67,11 @@ std::string ErrorText(Num percent, char separator);
 std::string TyreText(const Listing &listing);
 // The tables that list a gearbox: "JB3 A, X48, X53"; a listing with other
 // ratios is marked "(other ratios)"; "own gearbox" for one of the user's.
-std::string ListedText(const Gearbox &box);
+std::string ListedText(const IndexedGearbox &box);
 // The full record of a gearbox, several lines: family, gears, lubricant
 // capacity, the tooth counts, ratios and overall ratios of every gear and the
 // final drive, and every table that lists it with its group and tyre.
-std::string RecordText(const Gearbox &box, char separator);
+std::string RecordText(const IndexedGearbox &box, char separator);
 // How a query's measurements read: "5th: 110 km/h at 2900 rpm, overall ratio 3.99".
 // Never throws NumberError, as CellText.
 std::string MeasurementText(const Measurement &m, int unit, char separator);

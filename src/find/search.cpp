@@ -190,7 +190,7 @@ int ReadGearCount(std::string_view text) {
 }
 
 std::string ReadFamily(std::string_view text, const GearboxIndex &index) {
-    const std::string code = NormalizeKey(text);
+    const std::string code = ComparableKey(text);
     const auto &families = index.families();
     if (std::find(families.begin(), families.end(), code) != families.end())
         return code;
@@ -209,12 +209,12 @@ void PrepareMeasurements(Query &query) {
     }
 }
 
-Num PredictedTenths(const Gearbox &box, int gear, Num rpm, double circumference) {
+Num PredictedTenths(const IndexedGearbox &box, int gear, Num rpm, double circumference) {
     const Num c = circumference;
     return (((Divide(rpm, box.reduction[gear - 1]) * c) / 100000) * 10) * 60;
 }
 
-bool MeetsFigures(const Gearbox &box, const Query &query, Num *errors) {
+bool MeetsFigures(const IndexedGearbox &box, const Query &query, Num *errors) {
     const Num tolerance = query.effectiveTolerance();
     std::size_t n = 0;
     for (const Figure &f : query.figures) {
@@ -241,7 +241,7 @@ std::vector<Match> Search(const GearboxIndex &index, const Query &query) {
         return matches;
     if (!query.measurements.empty())
         return Identify(index, query);
-    const std::string prefix = NormalizeKey(query.index);
+    const std::string prefix = ComparableKey(query.index);
     Num errors[2 * kMaxGears + 1];
     std::vector<Num> heapErrors;
     Num *err = errors;
@@ -249,7 +249,7 @@ std::vector<Match> Search(const GearboxIndex &index, const Query &query) {
         heapErrors.resize(query.figures.size());
         err = heapErrors.data();
     }
-    for (const Gearbox &box : index.gearboxes()) {
+    for (const IndexedGearbox &box : index.gearboxes()) {
         if (!prefix.empty() && !box.normalized.starts_with(prefix))
             continue;
         if (!query.family.empty() && box.family != query.family)
@@ -273,10 +273,11 @@ std::vector<Match> Search(const GearboxIndex &index, const Query &query) {
     return matches;
 }
 
-Relatives FindRelatives(const GearboxIndex &index, const Gearbox &box, std::size_t nearestCount) {
+Relatives FindRelatives(const GearboxIndex &index, const IndexedGearbox &box,
+                        std::size_t nearestCount) {
     Relatives out;
     out.box = &box;
-    const auto sameSet = [&box](const Gearbox &other) {
+    const auto sameSet = [&box](const IndexedGearbox &other) {
         if (other.gears != box.gears)
             return false;
         for (int g = 0; g < box.gears; ++g)
@@ -284,7 +285,7 @@ Relatives FindRelatives(const GearboxIndex &index, const Gearbox &box, std::size
                 return false;
         return true;
     };
-    for (const Gearbox &other : index.gearboxes()) {
+    for (const IndexedGearbox &other : index.gearboxes()) {
         if (&other == &box)
             continue;
         const bool gearsEqual = box.gears > 0 && sameSet(other);
@@ -302,7 +303,9 @@ Relatives FindRelatives(const GearboxIndex &index, const Gearbox &box, std::size
             out.nearest.push_back({&other, distance});
         }
     }
-    const auto byKey = [](const Gearbox *a, const Gearbox *b) { return a->keyRank < b->keyRank; };
+    const auto byKey = [](const IndexedGearbox *a, const IndexedGearbox *b) {
+        return a->keyRank < b->keyRank;
+    };
     std::sort(out.sameGears.begin(), out.sameGears.end(), byKey);
     std::sort(out.sameFinal.begin(), out.sameFinal.end(), byKey);
     const auto byDistance = [](const Relative &a, const Relative &b) {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "calc/columns.h"
-#include "find/gearbox_index.h"
+#include "core/gearbox_index.h"
 #include "find/uncertainty.h"
 #include "stores/message_error.h"
 
@@ -87,7 +87,7 @@ struct Query {
 };
 
 struct Match {
-    const Gearbox *box = nullptr;
+    const IndexedGearbox *box = nullptr;
     // Signed errors in per cent: one per figure, then one per measurement.
     std::vector<Num> errors;
     // The speed the gearbox gives at each measured engine speed, in tenths of
@@ -100,7 +100,7 @@ struct Match {
     double score = 0;
     double likelihood = 0;
     double factor = 0;
-    std::vector<const Gearbox *> equals;
+    std::vector<const IndexedGearbox *> equals;
     // Among the relatives of a gearbox: how it is related ("same gears",
     // "same final drive", "nearest") and, for the nearest, the largest
     // difference of an overall ratio in per cent.
@@ -108,8 +108,8 @@ struct Match {
     std::optional<Num> difference;
 
     // This gearbox and its equals.
-    std::vector<const Gearbox *> members() const {
-        std::vector<const Gearbox *> all{box};
+    std::vector<const IndexedGearbox *> members() const {
+        std::vector<const IndexedGearbox *> all{box};
         all.insert(all.end(), equals.begin(), equals.end());
         return all;
     }
@@ -155,25 +155,26 @@ std::vector<Match> Search(const GearboxIndex &index, const Query &query);
 
 // Whether a gearbox has every figure of the query within its tolerance; the
 // error of each figure goes to `errors` until the first that fails.
-bool MeetsFigures(const Gearbox &box, const Query &query, Num *errors);
+bool MeetsFigures(const IndexedGearbox &box, const Query &query, Num *errors);
 
 // The tenths of a km/h that a gearbox gives in `gear` at `rpm` on a tyre of
 // rolling circumference `circumference`, before the grid rounds them.
-Num PredictedTenths(const Gearbox &box, int gear, Num rpm, double circumference);
+Num PredictedTenths(const IndexedGearbox &box, int gear, Num rpm, double circumference);
 
 struct Relative {
-    const Gearbox *box = nullptr;
+    const IndexedGearbox *box = nullptr;
     Num distance = 0; // the largest difference of an overall ratio, in per cent
 };
 
 struct Relatives {
-    const Gearbox *box = nullptr;
-    std::vector<const Gearbox *> sameGears; // the same gear set, another final drive
-    std::vector<const Gearbox *> sameFinal; // the same final drive, other gears
-    std::vector<Relative> nearest;          // the same number of gears, nearest first
+    const IndexedGearbox *box = nullptr;
+    std::vector<const IndexedGearbox *> sameGears; // the same gear set, another final drive
+    std::vector<const IndexedGearbox *> sameFinal; // the same final drive, other gears
+    std::vector<Relative> nearest;                 // the same number of gears, nearest first
 };
 
 // The relatives of a gearbox; `nearest` keeps the first `nearestCount`.
-Relatives FindRelatives(const GearboxIndex &index, const Gearbox &box, std::size_t nearestCount);
+Relatives FindRelatives(const GearboxIndex &index, const IndexedGearbox &box,
+                        std::size_t nearestCount);
 
 } // namespace drivolan::find

@@ -61,7 +61,7 @@ void FindSession::Clear(const TForm_Main &form) {
     Update(form);
 }
 
-void FindSession::SetOwnGearboxes(std::vector<Gearbox> boxes) {
+void FindSession::SetOwnGearboxes(std::vector<IndexedGearbox> boxes) {
     own_ = std::move(boxes);
     // After the catalogue's keys, in the order given.
     const int first = static_cast<int>(index_->gearboxes().size());
@@ -111,12 +111,12 @@ void FindSession::Choose(int result) {
 void FindSession::ShowRelatives(int result) {
     if (result < 0 || result >= static_cast<int>(matches_.size()))
         throw ActionError("the results have no row " + std::to_string(result));
-    const Gearbox &box = *matches_[static_cast<std::size_t>(result)].box;
+    const IndexedGearbox &box = *matches_[static_cast<std::size_t>(result)].box;
     const Relatives relatives = FindRelatives(*index_, box, kNearestRelatives);
     ++revision_;
     relativesOf_ = &box;
     matches_.clear();
-    const auto add = [this](const Gearbox *other, const char *relation,
+    const auto add = [this](const IndexedGearbox *other, const char *relation,
                             std::optional<Num> difference) {
         Match m;
         m.box = other;
@@ -124,11 +124,11 @@ void FindSession::ShowRelatives(int result) {
         m.difference = difference;
         matches_.push_back(std::move(m));
     };
-    for (const Gearbox *other : relatives.sameGears)
+    for (const IndexedGearbox *other : relatives.sameGears)
         add(other, "same gears", std::nullopt);
     for (const Relative &r : relatives.nearest)
         add(r.box, "nearest", r.distance);
-    for (const Gearbox *other : relatives.sameFinal)
+    for (const IndexedGearbox *other : relatives.sameFinal)
         add(other, "same final drive", std::nullopt);
     columns_ = RelativeColumns();
     current_ = matches_.empty() ? -1 : 0;
@@ -284,14 +284,14 @@ void FindSession::run() {
                    "; the Gearboxes page shows " + std::string(UnitName(pageUnit_)) + ".";
 }
 
-const Listing *HomeListing(const Gearbox &box) {
+const Listing *HomeListing(const IndexedGearbox &box) {
     for (const Listing &listing : box.listings)
         if (listing.family)
             return &listing;
     return box.listings.empty() ? nullptr : &box.listings.front();
 }
 
-int OpenInCatalogue(TForm_Main &form, const Gearbox &box) {
+int OpenInCatalogue(TForm_Main &form, const IndexedGearbox &box) {
     const Listing *home = HomeListing(box);
     const Entry *entry = home ? entryOf(home->table) : nullptr;
     const Category *category = entry ? categoryOf(*entry) : nullptr;

@@ -73,8 +73,8 @@ public:
     void Update(const TForm_Main &form);
     // The user's own gearboxes, which measured readings are scored against
     // beside the catalogue; the search runs again.
-    void SetOwnGearboxes(std::vector<Gearbox> boxes);
-    const std::vector<Gearbox> &ownGearboxes() const { return own_; }
+    void SetOwnGearboxes(std::vector<IndexedGearbox> boxes);
+    const std::vector<IndexedGearbox> &ownGearboxes() const { return own_; }
     // A rolling circumference measured for tyre A of the Gearboxes page, in
     // cm as ReadTyre gives the tyre's, and as typed ("1790 mm"): the measurements take it
     // in place of the tyre's own while the tyre follows tyre A. Nothing for
@@ -114,7 +114,7 @@ public:
     void ShowRelatives(int result);
     // The gearbox whose relatives the list shows; none while it shows the
     // results of the fields.
-    const Gearbox *relativesOf() const { return relativesOf_; }
+    const IndexedGearbox *relativesOf() const { return relativesOf_; }
     // Counts the searches run, so that a view can tell new results from old.
     std::uint64_t revision() const { return revision_; }
 
@@ -122,7 +122,7 @@ private:
     void run();
 
     const GearboxIndex *index_;
-    std::vector<Gearbox> own_;
+    std::vector<IndexedGearbox> own_;
     std::optional<double> measuredA_;
     std::string measuredAText_;
     std::array<std::string, kFieldCount> texts_;
@@ -143,7 +143,7 @@ private:
     std::string halfTyped_;
     int current_ = -1;
     std::uint64_t revision_ = 0;
-    const Gearbox *relativesOf_ = nullptr;
+    const IndexedGearbox *relativesOf_ = nullptr;
 };
 
 // The nearest relatives that ShowRelatives lists at most.
@@ -151,12 +151,12 @@ inline constexpr std::size_t kNearestRelatives = 10;
 
 // The table that shows a gearbox in the catalogue: its family table, or the
 // first vehicle table that lists it when it has none.
-const Listing *HomeListing(const Gearbox &box);
+const Listing *HomeListing(const IndexedGearbox &box);
 
 // Shows a gearbox in the catalogue through the user events of a pick of its
 // category (only when another is chosen) and of its table's entry. Returns the
 // grid row that holds it, or -1. Throws as those events do.
-int OpenInCatalogue(TForm_Main &form, const Gearbox &box);
+int OpenInCatalogue(TForm_Main &form, const IndexedGearbox &box);
 
 // The tyre A of the Gearboxes page: "195/50 R15".
 std::string TyreOfForm(const TForm_Main &form);

@@ -119,7 +119,7 @@ std::string_view LimitName(SpeedLimit limit) {
     return limit == SpeedLimit::kRedline ? "redline" : "power";
 }
 
-std::optional<Candidate> FromCatalogue(const find::Gearbox &box) {
+std::optional<Candidate> FromCatalogue(const IndexedGearbox &box) {
     if (box.gears == 0 || !box.hasFinal)
         return std::nullopt;
     Candidate c;
@@ -133,11 +133,11 @@ std::optional<Candidate> FromCatalogue(const find::Gearbox &box) {
     return c;
 }
 
-std::vector<Candidate> CatalogueCandidates(const find::GearboxIndex &index, std::string_view family,
+std::vector<Candidate> CatalogueCandidates(const GearboxIndex &index, std::string_view family,
                                            int gears) {
-    std::vector<const find::Gearbox *> boxes;
+    std::vector<const IndexedGearbox *> boxes;
     std::map<std::string, int> rowsOfKey;
-    for (const find::Gearbox &box : index.gearboxes()) {
+    for (const IndexedGearbox &box : index.gearboxes()) {
         if (box.gears == 0 || !box.hasFinal)
             continue;
         boxes.push_back(&box);
@@ -145,9 +145,9 @@ std::vector<Candidate> CatalogueCandidates(const find::GearboxIndex &index, std:
     }
     std::stable_sort(
         boxes.begin(), boxes.end(),
-        [](const find::Gearbox *a, const find::Gearbox *b) { return a->keyRank < b->keyRank; });
+        [](const IndexedGearbox *a, const IndexedGearbox *b) { return a->keyRank < b->keyRank; });
     std::vector<Candidate> out;
-    for (const find::Gearbox *box : boxes) {
+    for (const IndexedGearbox *box : boxes) {
         auto c = FromCatalogue(*box);
         // The index holds each table row of a family once, with every vehicle
         // table that lists it; a key in two rows has other ratios in each.

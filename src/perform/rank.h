@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "find/gearbox_index.h"
+#include "core/gearbox_index.h"
 #include "perform/model.h"
 
 namespace drivolan::perform {
@@ -66,14 +66,14 @@ struct Candidate {
 };
 
 // The gearbox of a catalogue index; nothing when it has no gear or no final drive.
-std::optional<Candidate> FromCatalogue(const find::Gearbox &box);
+std::optional<Candidate> FromCatalogue(const IndexedGearbox &box);
 
 // The catalogue's gearboxes with gears and a final drive, each index once (a
 // key held by two rows with other ratios gives two, named with their group
 // letters), in key order; only one family (its code) or one number of gears
 // when given.
-std::vector<Candidate> CatalogueCandidates(const find::GearboxIndex &index,
-                                           std::string_view family = {}, int gears = 0);
+std::vector<Candidate> CatalogueCandidates(const GearboxIndex &index, std::string_view family = {},
+                                           int gears = 0);
 
 // Keeps the candidates of one family and number of gears (when given).
 std::vector<Candidate> Filtered(std::vector<Candidate> candidates, std::string_view family,

@@ -122,8 +122,7 @@ std::vector<Ranked> RunRankRequest(const RankRequest &request) {
     return Rank(*request.model, request.candidates, request.by);
 }
 
-PerformSession::PerformSession(const std::filesystem::path &dataFolder,
-                               const find::GearboxIndex &index)
+PerformSession::PerformSession(const std::filesystem::path &dataFolder, const GearboxIndex &index)
     : index_(&index) {
     if (!dataFolder.empty()) {
         engines_.emplace(dataFolder, ProfileKind::kEngine);

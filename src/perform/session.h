@@ -121,7 +121,7 @@ public:
     // The engines and cars the user names are kept in `dataFolder`; without
     // one they cannot be saved.
     explicit PerformSession(const std::filesystem::path &dataFolder = {},
-                            const find::GearboxIndex &index = find::GearboxIndex::BuiltIn());
+                            const GearboxIndex &index = GearboxIndex::BuiltIn());
 
     // --- Events ---
     // The user edits a field.
@@ -224,7 +224,7 @@ private:
     Profile profileOf(ProfileKind kind) const;
     void pick(ProfileKind kind, const std::string &name);
 
-    const find::GearboxIndex *index_;
+    const GearboxIndex *index_;
     std::array<std::string, kPerformFieldCount> texts_;
     std::array<std::string, kPerformFieldCount> errors_;
     std::string defaultTyre_ = "195/50 R15";

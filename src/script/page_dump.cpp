@@ -85,7 +85,7 @@ json DumpFind(const Window &window) {
     out[std::string(kFindResults)] = {
         {"headers", std::move(headers)}, {"rows", std::move(rows)}, {"current", find.current()}};
     out["Find_Details"] = FindDetails(find);
-    if (const find::Gearbox *box = find.relativesOf())
+    if (const IndexedGearbox *box = find.relativesOf())
         out["Find_Relatives_Of"] = box->key;
     // Only while a measured circumference of tyre A stands in for the tyre.
     if (const std::string measured = find.measuredText(); !measured.empty())

@@ -466,7 +466,7 @@ void ComparePage::newGearbox() {
     if (compare.current() >= 0 &&
         !compare.set().items()[static_cast<std::size_t>(compare.current())].own)
         start = qtext(compare.set().items()[static_cast<std::size_t>(compare.current())].name);
-    OwnGearboxDialog dialog(window_.catalogue.Gear_Tables(), start, this);
+    OwnGearboxDialog dialog(start, this);
     // What the file refuses (a name taken, a failed write) stays in the
     // dialog with what the user typed; a set with no room left is the
     // comparison's message, after the gearbox is kept.

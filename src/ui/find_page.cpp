@@ -55,10 +55,10 @@ struct GearRow {
     const char *spoken;
 };
 constexpr std::array<GearRow, 4> kGearRows = {{
-    {"&Gear ratio", Field::Ratio1, find::kMaxGears + 1, "Find_Ratio_", "Gear ratio"},
-    {"&Overall ratio", Field::Overall1, find::kMaxGears, "Find_Overall_", "Overall ratio"},
-    {"&Measured speed", Field::Speed1, find::kMaxGears, "Find_Speed_", "Measured speed"},
-    {"at engine speed, r&pm", Field::Rpm1, find::kMaxGears, "Find_Rpm_", "Engine speed, rpm"},
+    {"&Gear ratio", Field::Ratio1, kMaxGears + 1, "Find_Ratio_", "Gear ratio"},
+    {"&Overall ratio", Field::Overall1, kMaxGears, "Find_Overall_", "Overall ratio"},
+    {"&Measured speed", Field::Speed1, kMaxGears, "Find_Speed_", "Measured speed"},
+    {"at engine speed, r&pm", Field::Rpm1, kMaxGears, "Find_Rpm_", "Engine speed, rpm"},
 }};
 
 // A caption whose mnemonic takes the focus to its control, and which names
@@ -144,9 +144,8 @@ FindPage::FindPage(Window &window, Runner run, QWidget *parent)
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(3);
-    for (int g = 1; g <= find::kMaxGears + 1; ++g) {
-        auto *caption =
-            new QLabel(g <= find::kMaxGears ? qtext(find::GearName(g)) : QStringLiteral("Final"));
+    for (int g = 1; g <= kMaxGears + 1; ++g) {
+        auto *caption = new QLabel(g <= kMaxGears ? qtext(GearName(g)) : QStringLiteral("Final"));
         caption->setAlignment(Qt::AlignCenter);
         grid->addWidget(caption, 0, g);
     }
@@ -154,12 +153,12 @@ FindPage::FindPage(Window &window, Runner run, QWidget *parent)
         const GearRow &row = kGearRows[r];
         const int line = static_cast<int>(r) + 1;
         for (int i = 0; i < row.count; ++i) {
-            const bool gear = i < find::kMaxGears;
+            const bool gear = i < kMaxGears;
             const QString name = gear ? QString::fromLatin1(row.name) + QString::number(i + 1)
                                       : QStringLiteral("Find_Final");
             QLineEdit *field = addField(row.first + i, name, 64);
             field->setAccessibleName(gear ? QString::fromLatin1(row.spoken) + QStringLiteral(", ") +
-                                                qtext(find::GearName(i + 1))
+                                                qtext(GearName(i + 1))
                                           : QStringLiteral("Final drive ratio"));
             grid->addWidget(field, line, i + 1);
         }
@@ -343,11 +342,11 @@ FindPage::FindPage(Window &window, Runner run, QWidget *parent)
     const auto at = [this](Field first, int i) {
         return fields_[static_cast<std::size_t>(first + i)];
     };
-    for (int i = 0; i <= find::kMaxGears; ++i)
+    for (int i = 0; i <= kMaxGears; ++i)
         chain(at(Field::Ratio1, i));
-    for (int i = 0; i < find::kMaxGears; ++i)
+    for (int i = 0; i < kMaxGears; ++i)
         chain(at(Field::Overall1, i));
-    for (int i = 0; i < find::kMaxGears; ++i) {
+    for (int i = 0; i < kMaxGears; ++i) {
         chain(at(Field::Speed1, i));
         chain(at(Field::Rpm1, i));
     }
@@ -530,9 +529,8 @@ void FindPage::showMessages() {
         for (int i = 0; i < row.count && message.isEmpty(); ++i) {
             const std::string &error = session.error(row.first + i);
             if (!error.empty())
-                message =
-                    (i < find::kMaxGears ? qtext(find::GearName(i + 1)) : QStringLiteral("Final")) +
-                    QStringLiteral(": ") + qtext(error);
+                message = (i < kMaxGears ? qtext(GearName(i + 1)) : QStringLiteral("Final")) +
+                          QStringLiteral(": ") + qtext(error);
         }
         rowMessages_[r]->setText(message);
     }
@@ -540,7 +538,7 @@ void FindPage::showMessages() {
     hint_->setText(qtext(session.hint().empty() ? session.halfTyped() : session.hint()));
 }
 
-const find::Gearbox *FindPage::currentGearbox() const {
+const IndexedGearbox *FindPage::currentGearbox() const {
     const find::Match *match = currentMatch();
     return match ? match->box : nullptr;
 }

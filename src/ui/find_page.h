@@ -48,7 +48,7 @@ public:
     QTableView *results() const { return results_; }
     // The gearbox of the current result (the first of a candidate of
     // several), or null.
-    const find::Gearbox *currentGearbox() const;
+    const IndexedGearbox *currentGearbox() const;
     const find::Match *currentMatch() const;
     // Shows the session's state: texts, marks, messages and results.
     void refresh();

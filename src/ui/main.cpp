@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "core/locale.h"
+#include "drivolan_version.h"
 #include "script/streams.h"
 #include "ui/compare_page.h"
-#include "drivolan_version.h"
 #include "ui/main_window.h"
 #include "ui/save_png.h"
 #include "ui/screenshot.h"
@@ -164,8 +164,8 @@ int main(int argc, char *argv[]) {
         // Every item counts, blank ones too, so that a slip is named.
         for (const QString &name : parser.value(options.compare).split(QLatin1Char(','))) {
             const std::string text = name.trimmed().toStdString();
-            const bool own = !drivolan::FindCatalogueGearbox(window.form().Gear_Tables(), text) &&
-                             window.comparePage()->store().find(text);
+            const bool own =
+                !drivolan::FindCatalogueGearbox(text) && window.comparePage()->store().find(text);
             items.push_back({text, own});
         }
         window.comparePage()->add(items);

@@ -11,9 +11,7 @@
 
 namespace drivolan::ui {
 
-OwnGearboxDialog::OwnGearboxDialog(const GearTables &tables, const QString &startFrom,
-                                   QWidget *parent)
-    : QDialog(parent), tables_(tables) {
+OwnGearboxDialog::OwnGearboxDialog(const QString &startFrom, QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("New gearbox of your own"));
     auto *form = new QFormLayout(this);
     name_ = new QLineEdit;
@@ -69,7 +67,7 @@ OwnGearboxDialog::OwnGearboxDialog(const GearTables &tables, const QString &star
 }
 
 bool OwnGearboxDialog::fillFromIndex() {
-    const auto box = FindCatalogueGearbox(tables_, from_->text().toStdString());
+    const auto box = FindCatalogueGearbox(from_->text().toStdString());
     if (!box)
         return false;
     for (int g = 0; g < kMaxGears; ++g)
@@ -92,7 +90,7 @@ std::optional<Gearbox> OwnGearboxDialog::gearbox(QString *problem) const {
             gears_[static_cast<std::size_t>(g)]->text().toStdString();
     texts.finalDrive = final_->text().toStdString();
     try {
-        return OwnGearboxOf(tables_, texts);
+        return OwnGearboxOf(texts);
     } catch (const StoreError &e) {
         *problem = QString::fromStdString(e.message());
         return std::nullopt;

@@ -22,7 +22,7 @@ public:
     // nothing once it is kept.
     using Saver = std::function<QString(const Gearbox &)>;
 
-    OwnGearboxDialog(const GearTables &tables, const QString &startFrom, QWidget *parent = nullptr);
+    explicit OwnGearboxDialog(const QString &startFrom, QWidget *parent = nullptr);
 
     // Save keeps the gearbox through `save` and stays open, with the message
     // under the boxes, when it cannot: every problem is shown in the dialog.
@@ -37,7 +37,6 @@ public:
     void accept() override;
 
 private:
-    const GearTables &tables_;
     QLineEdit *name_ = nullptr;
     QLineEdit *from_ = nullptr;
     std::array<QLineEdit *, kMaxGears> gears_{};

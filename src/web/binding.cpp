@@ -224,7 +224,7 @@ public:
     // The ratios of a catalogue index (any spelling), for the dialog's
     // "From" field: {"name", "gears", "final"}, or {} when there is none.
     std::string catalogueGearbox(const std::string &key) const {
-        const auto box = FindCatalogueGearbox(window_.catalogue.Gear_Tables(), key);
+        const auto box = FindCatalogueGearbox(key);
         if (!box)
             return "{}";
         return DumpLine({{"name", box->name}, {"gears", box->gears}, {"final", box->finalDrive}});

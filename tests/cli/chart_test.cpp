@@ -253,7 +253,7 @@ TEST_F(ChartFigures, AChosenUpshiftSpeedMovesOnlyItsGearsDrop) {
 
     Chart frame = ChartFrame(form);
     SetShiftSpeeds(frame, shifts);
-    const Gearbox box = *FindCatalogueGearbox(form.Gear_Tables(), "JB0 000");
+    const Gearbox box = *FindCatalogueGearbox("JB0 000");
     const DriveFigures figures = MakeDriveFigures(frame, {box}, {50, 100});
     ASSERT_EQ(figures.tables.size(), 1U);
     EXPECT_EQ(figures.tables[0].gears[1].afterUpshift, 3490);
@@ -460,7 +460,7 @@ TEST(ChartOfGearboxes, AFailureNamesTheGearbox) {
     huge.name = "huge";
     huge.gears[0] = "1e20";
     huge.finalDrive = "4";
-    const Gearbox plain = *FindCatalogueGearbox(BuiltInCatalogue(), "JB1 023");
+    const Gearbox plain = *FindCatalogueGearbox("JB1 023");
     const auto message = [&](const auto &make) {
         try {
             make();

@@ -92,14 +92,14 @@ TEST(RowNames, BothRowsOfJb3010AreToldApart) {
 const std::vector<std::string> kSpellings = {"JB3 010", "jb3010", "JB3-010", "JB3 010 ", "jb3 010"};
 
 TEST(IndexNames, EverySpellingFindsTheSameGearboxAndIsNoOwnName) {
-    const auto stored = FindCatalogueGearbox(BuiltInCatalogue(), "JB3 010");
+    const auto stored = FindCatalogueGearbox("JB3 010");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->name, "JB3 010");
     for (const std::string &spelling : kSpellings) {
         SCOPED_TRACE(spelling);
         // The lookup of the New... dialog's "From index", of gearbox add --from
         // and of chart over gearboxes.
-        const auto box = FindCatalogueGearbox(BuiltInCatalogue(), spelling);
+        const auto box = FindCatalogueGearbox(spelling);
         ASSERT_TRUE(box);
         EXPECT_EQ(*box, *stored);
         EXPECT_TRUE(IsIndexKey(spelling));
@@ -109,14 +109,14 @@ TEST(IndexNames, EverySpellingFindsTheSameGearboxAndIsNoOwnName) {
 }
 
 TEST(IndexNames, TheGroupPicksItsRowInLookupAndGrid) {
-    const auto b = FindCatalogueGearbox(BuiltInCatalogue(), "JB3 020 B");
-    const auto d = FindCatalogueGearbox(BuiltInCatalogue(), "jb3020 d");
+    const auto b = FindCatalogueGearbox("JB3 020 B");
+    const auto d = FindCatalogueGearbox("jb3020 d");
     ASSERT_TRUE(b && d);
     EXPECT_EQ(b->group, "B");
     EXPECT_EQ(d->group, "D");
     EXPECT_NE(b->gears, d->gears);
-    EXPECT_EQ(*FindCatalogueGearbox(BuiltInCatalogue(), "JB3 020"), *b); // the first row
-    EXPECT_FALSE(FindCatalogueGearbox(BuiltInCatalogue(), "JB3 010 D"));
+    EXPECT_EQ(*FindCatalogueGearbox("JB3 020"), *b); // the first row
+    EXPECT_FALSE(FindCatalogueGearbox("JB3 010 D"));
 
     TForm_Main form;
     form.FormCreate();

@@ -31,7 +31,7 @@ protected:
         TypeText(form, "Wheel_2", wheel2);
     }
     Gearbox catalogue(std::string_view key) {
-        const auto box = FindCatalogueGearbox(form.Gear_Tables(), key);
+        const auto box = FindCatalogueGearbox(key);
         EXPECT_TRUE(box) << key;
         return box ? *box : Gearbox{};
     }
@@ -51,11 +51,10 @@ TEST_F(Compare, FindsIndexesOfEveryFamilyByKey) {
     const Gearbox jb0 = catalogue("JB0 000");
     EXPECT_EQ(jb0.gears[3], "28/31");
     EXPECT_TRUE(jb0.gears[4].empty());
-    EXPECT_FALSE(FindCatalogueGearbox(form.Gear_Tables(), "JB0 999"));
-    EXPECT_FALSE(FindCatalogueGearbox(form.Gear_Tables(), ""));
+    EXPECT_FALSE(FindCatalogueGearbox("JB0 999"));
+    EXPECT_FALSE(FindCatalogueGearbox(""));
     // A row picked in a vehicle table stays that table's row.
-    const auto x53 =
-        FindCatalogueGearbox(form.Gear_Tables(), " JB0 017", static_cast<int>(TableKey::X53), "");
+    const auto x53 = FindCatalogueGearbox(" JB0 017", static_cast<int>(TableKey::X53), "");
     ASSERT_TRUE(x53);
     EXPECT_EQ(x53->table, static_cast<int>(TableKey::X53));
 }
@@ -70,7 +69,7 @@ TEST_F(Compare, SetKeepsItsGearboxesAcrossReorderAndLoad) {
     EXPECT_TRUE(set.add({"mine", true}));
     const auto names = [&] {
         std::vector<std::string> out;
-        for (const Gearbox &box : ResolveSet(set, form.Gear_Tables(), own))
+        for (const Gearbox &box : ResolveSet(set, own))
             out.push_back(box.name);
         return out;
     };
@@ -87,7 +86,7 @@ TEST_F(Compare, SetKeepsItsGearboxesAcrossReorderAndLoad) {
     set.remove(1);
     std::vector<std::string> missing;
     set.add({"gone", true});
-    EXPECT_EQ(ResolveSet(set, form.Gear_Tables(), own, &missing).size(), 2U);
+    EXPECT_EQ(ResolveSet(set, own, &missing).size(), 2U);
     EXPECT_EQ(missing, std::vector<std::string>{"gone"});
     for (int i = 0; set.add({"JB1 0" + std::to_string(10 + i), false}); ++i) {
     }
@@ -298,8 +297,8 @@ TEST_F(Compare, SpeedsAtTheEngineSpeedAreTheGridsTexts) {
                 form.SetItemIndex(Radio::km_h_m_s, unit);
                 for (int row = 2; row < form.G.RowCount; ++row) {
                     SCOPED_TRACE(entry + " row " + std::to_string(row));
-                    const auto box = FindCatalogueGearbox(form.Gear_Tables(), form.G.at(1, row),
-                                                          table, form.G.at(0, row));
+                    const auto box =
+                        FindCatalogueGearbox(form.G.at(1, row), table, form.G.at(0, row));
                     if (form.G.at(3, row).empty()) {
                         EXPECT_FALSE(box);
                         continue;

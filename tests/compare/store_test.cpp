@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 Gearbox fromIndex(const char *key, const char *name, const char *finalDrive) {
-    Gearbox box = *FindCatalogueGearbox(BuiltInCatalogue(), key);
+    Gearbox box = *FindCatalogueGearbox(key);
     box.name = name;
     box.base = key;
     box.finalDrive = finalDrive;
@@ -464,7 +464,7 @@ TEST_P(OwnGearboxTexts_, GiveTheGearboxOrSayWhyNot) {
     const OwnCase &c = GetParam();
     std::string got;
     try {
-        const Gearbox box = OwnGearboxOf(BuiltInCatalogue(), c.texts);
+        const Gearbox box = OwnGearboxOf(c.texts);
         EXPECT_TRUE(box.own);
         got = "ok:";
         for (const std::string &gear : box.gears)

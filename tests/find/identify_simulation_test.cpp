@@ -49,15 +49,15 @@ constexpr int kNeedleStep = 50;              // rpm
 constexpr int kTrials = 2000;
 
 struct Trial {
-    const Gearbox *truth = nullptr;
+    const IndexedGearbox *truth = nullptr;
     Query query;
     std::vector<int> gears; // the distinct measured gears
 };
 
-Trial simulate(Random &random, const std::vector<const Gearbox *> &boxes, int readings) {
+Trial simulate(Random &random, const std::vector<const IndexedGearbox *> &boxes, int readings) {
     Trial t;
     t.truth = boxes[static_cast<std::size_t>(random.below(static_cast<int>(boxes.size())))];
-    const Gearbox &box = *t.truth;
+    const IndexedGearbox &box = *t.truth;
     const Listing &home = box.listings.front();
     t.query.tyre = TyreText(home);
     t.query.circumference = ReadTyre(t.query.tyre, '.');
@@ -98,7 +98,7 @@ Trial simulate(Random &random, const std::vector<const Gearbox *> &boxes, int re
 }
 
 // Two gearboxes that no reading in these gears tells apart.
-bool alike(const Gearbox &a, const Gearbox &b, const std::vector<int> &gears) {
+bool alike(const IndexedGearbox &a, const IndexedGearbox &b, const std::vector<int> &gears) {
     for (const int g : gears) {
         const double x = static_cast<double>(a.reduction[g - 1]);
         const double y = static_cast<double>(b.reduction[g - 1]);
@@ -111,16 +111,17 @@ bool alike(const Gearbox &a, const Gearbox &b, const std::vector<int> &gears) {
 // The place of the true index in a ranking of rows of gearboxes: one more
 // than the number of distinct gear sets (by the measured gears) in the rows
 // before its own. Nothing when it is not listed.
-std::optional<int> place(const std::vector<std::vector<const Gearbox *>> &rows, const Trial &t) {
-    std::vector<const Gearbox *> before;
+std::optional<int> place(const std::vector<std::vector<const IndexedGearbox *>> &rows,
+                         const Trial &t) {
+    std::vector<const IndexedGearbox *> before;
     for (const auto &row : rows) {
         if (std::find(row.begin(), row.end(), t.truth) != row.end())
             return static_cast<int>(before.size()) + 1;
-        for (const Gearbox *b : row) {
+        for (const IndexedGearbox *b : row) {
             if (alike(*b, *t.truth, t.gears))
                 continue;
             if (std::none_of(before.begin(), before.end(),
-                             [&](const Gearbox *o) { return alike(*o, *b, t.gears); }))
+                             [&](const IndexedGearbox *o) { return alike(*o, *b, t.gears); }))
                 before.push_back(b);
         }
     }
@@ -129,8 +130,8 @@ std::optional<int> place(const std::vector<std::vector<const Gearbox *>> &rows, 
 
 // The reference: every index that has the measured gears, by the plain sum of
 // the squared logarithms of predicted over measured speed.
-int referencePlace(const std::vector<const Gearbox *> &boxes, const Trial &t) {
-    const auto score = [&t](const Gearbox &b) {
+int referencePlace(const std::vector<const IndexedGearbox *> &boxes, const Trial &t) {
+    const auto score = [&t](const IndexedGearbox &b) {
         double sum = 0;
         for (const Measurement &m : t.query.measurements) {
             const double e = std::log(static_cast<double>(m.reduction) /
@@ -140,21 +141,21 @@ int referencePlace(const std::vector<const Gearbox *> &boxes, const Trial &t) {
         return sum;
     };
     const double own = score(*t.truth);
-    std::vector<const Gearbox *> better;
-    for (const Gearbox *b : boxes) {
+    std::vector<const IndexedGearbox *> better;
+    for (const IndexedGearbox *b : boxes) {
         if (b->gears < *std::max_element(t.gears.begin(), t.gears.end()) ||
             alike(*b, *t.truth, t.gears) || !(score(*b) < own))
             continue;
         if (std::none_of(better.begin(), better.end(),
-                         [&](const Gearbox *o) { return alike(*o, *b, t.gears); }))
+                         [&](const IndexedGearbox *o) { return alike(*o, *b, t.gears); }))
             better.push_back(b);
     }
     return static_cast<int>(better.size()) + 1;
 }
 
 TEST(IdentifySimulation, TheTrueIndexIsAlwaysListedAndRanksAtLeastAsWellAsLeastSquares) {
-    std::vector<const Gearbox *> boxes;
-    for (const Gearbox &box : GearboxIndex::BuiltIn().gearboxes())
+    std::vector<const IndexedGearbox *> boxes;
+    for (const IndexedGearbox &box : GearboxIndex::BuiltIn().gearboxes())
         if (box.hasFinal && box.gears > 0 && !box.listings.empty())
             boxes.push_back(&box);
     Random random(20240522);
@@ -165,7 +166,7 @@ TEST(IdentifySimulation, TheTrueIndexIsAlwaysListedAndRanksAtLeastAsWellAsLeastS
         for (int i = 0; i < kTrials; ++i) {
             const Trial t = simulate(random, boxes, readings);
             const std::vector<Match> matches = Search(GearboxIndex::BuiltIn(), t.query);
-            std::vector<std::vector<const Gearbox *>> rows;
+            std::vector<std::vector<const IndexedGearbox *>> rows;
             for (const Match &m : matches)
                 rows.push_back(m.members());
             listed += static_cast<double>(rows.size());

@@ -66,7 +66,7 @@ TEST_P(Identification, RanksListsAndProposes) {
         })) << c.listed;
     }
     for (const Match &m : found) {
-        for (const Gearbox *b : m.members()) {
+        for (const IndexedGearbox *b : m.members()) {
             EXPECT_NE(b->key, c.gone);
         }
     }

@@ -23,7 +23,7 @@ std::vector<std::string> lookup(const std::string &text) {
     return found;
 }
 
-const Gearbox &only(const std::string &text) {
+const IndexedGearbox &only(const std::string &text) {
     Query query;
     query.index = text;
     const std::vector<Match> found = Search(index(), query);
@@ -70,7 +70,7 @@ TEST(Lookup, APrefixListsTheIndexesThatExistInKeyOrder) {
 
 // " JB0 009" in X40 is the family's JB0 009.
 TEST(Lookup, AKeyWithALeadingBlankInAVehicleTableIsTheSameIndex) {
-    const Gearbox &box = only("JB0 009");
+    const IndexedGearbox &box = only("JB0 009");
     EXPECT_EQ(box.group, "B");
     ASSERT_EQ(box.listings.size(), 2U);
     EXPECT_EQ(box.listings[0].code, "JB0");
@@ -82,8 +82,9 @@ TEST(Lookup, AKeyWithALeadingBlankInAVehicleTableIsTheSameIndex) {
 }
 
 TEST(Lookup, TheRecordHoldsRatiosCapacityAndEveryListing) {
-    const Gearbox &a = *std::find_if(index().gearboxes().begin(), index().gearboxes().end(),
-                                     [](const Gearbox &b) { return b.key == "JB3 010"; });
+    const IndexedGearbox &a =
+        *std::find_if(index().gearboxes().begin(), index().gearboxes().end(),
+                      [](const IndexedGearbox &b) { return b.key == "JB3 010"; });
     EXPECT_EQ(a.group, "A");
     EXPECT_EQ(a.gears, 5);
     EXPECT_EQ(a.cells[0], "41/11");
@@ -100,14 +101,14 @@ TEST(Lookup, TheRecordHoldsRatiosCapacityAndEveryListing) {
 
 TEST(Lookup, VehicleRowsWithOtherRatiosAndIndexesWithoutAFamilyTable) {
     // X40 lists JB1 011 with another 5th gear than the family row.
-    const Gearbox &listed = only("JB1 011");
+    const IndexedGearbox &listed = only("JB1 011");
     ASSERT_EQ(listed.listings.size(), 2U);
     EXPECT_TRUE(listed.listings[1].differs);
     EXPECT_EQ(listed.listings[1].cells, "41/11 39/19 33/25 29/30 27/34 / 58/15");
     EXPECT_EQ(ListedText(listed), "JB1 E, X40 (other ratios)");
 
     // PK1 has no family table: its indexes come from the vehicle rows.
-    const Gearbox &pk1 = only("pk1-000");
+    const IndexedGearbox &pk1 = only("pk1-000");
     EXPECT_FALSE(pk1.inFamilyTable);
     EXPECT_EQ(pk1.gears, 5);
     EXPECT_EQ(pk1.finalCell, "77/23");
@@ -117,7 +118,7 @@ TEST(Lookup, VehicleRowsWithOtherRatiosAndIndexesWithoutAFamilyTable) {
     EXPECT_NE(std::find(families.begin(), families.end(), "PK1"), families.end());
 
     // An index row without ratios is found, and says so.
-    const Gearbox &bare = only("JC5 056");
+    const IndexedGearbox &bare = only("JC5 056");
     EXPECT_EQ(bare.gears, 0);
     EXPECT_NE(RecordText(bare, '.').find("no gear ratios"), std::string::npos);
 }

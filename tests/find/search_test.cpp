@@ -16,8 +16,8 @@ const GearboxIndex &index() {
     return GearboxIndex::BuiltIn();
 }
 
-const Gearbox &gearbox(const std::string &key) {
-    for (const Gearbox &box : index().gearboxes())
+const IndexedGearbox &gearbox(const std::string &key) {
+    for (const IndexedGearbox &box : index().gearboxes())
         if (box.key == key)
             return box;
     throw std::runtime_error("no " + key);
@@ -176,7 +176,7 @@ TEST(MeasuredSearch, InvertsTheGridsSpeedsForEveryIndexOfTwoFamilies) {
                 const auto self = std::find_if(matches.begin(), matches.end(), [&](const Match &m) {
                     const auto all = m.members();
                     return std::any_of(all.begin(), all.end(),
-                                       [&](const Gearbox *b) { return b->group == group; });
+                                       [&](const IndexedGearbox *b) { return b->group == group; });
                 });
                 ASSERT_NE(self, matches.end()) << key << " gear " << gear << " " << speed;
                 EXPECT_LE(Abs(self->predicted[0] - query.measurements[0].tenths), family.halfStep);
@@ -197,12 +197,12 @@ TEST(Relatives, OfJB0000) {
     EXPECT_EQ(r.sameGears[0]->key, "JB0 003");
     const auto has = [](const auto &list, const char *key) {
         return std::any_of(list.begin(), list.end(),
-                           [key](const Gearbox *b) { return b->key == key; });
+                           [key](const IndexedGearbox *b) { return b->key == key; });
     };
     EXPECT_TRUE(has(r.sameFinal, "JB0 008"));
     EXPECT_TRUE(has(r.sameFinal, "JB4 000"));
     EXPECT_FALSE(has(r.sameFinal, "JB0 004"));
-    for (const Gearbox *b : r.sameFinal)
+    for (const IndexedGearbox *b : r.sameFinal)
         EXPECT_EQ(b->finalCell, "58/15") << b->key;
     ASSERT_GE(r.nearest.size(), 2U);
     EXPECT_EQ(r.nearest[0].box->key, "JB0 004");

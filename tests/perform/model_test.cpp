@@ -185,7 +185,7 @@ std::vector<CarCase> carCases() {
     out[1].car.mass = 1000;
     out[1].car.dragArea = 0.65;
     out[1].car.rollingCircumference = TyreCircumference("195", "50", "15");
-    out[1].box = FromCatalogue(find::GearboxIndex::BuiltIn().gearboxes().at(100))->box;
+    out[1].box = FromCatalogue(GearboxIndex::BuiltIn().gearboxes().at(100))->box;
     return out;
 }
 
@@ -214,7 +214,7 @@ TEST(Model, HalvingTheStepChangesNoShownFigure) {
 // and twice the default step change no figure by more than one unit of its
 // last digit (when this was written they changed none at all).
 TEST(Model, HalfAndTwiceTheStepKeepTheCataloguesFigures) {
-    const auto candidates = CatalogueCandidates(find::GearboxIndex::BuiltIn());
+    const auto candidates = CatalogueCandidates(GearboxIndex::BuiltIn());
     for (CarCase s : carCases()) {
         for (const bool grip : {false, true}) {
             if (grip) {
@@ -251,7 +251,7 @@ TEST(Model, RunningTogetherGivesTheSameFigures) {
     const Model model(s.engine, s.car);
     std::vector<GearSet> boxes;
     for (const std::size_t i : {100, 200, 300, 400, 500})
-        boxes.push_back(FromCatalogue(find::GearboxIndex::BuiltIn().gearboxes().at(i))->box);
+        boxes.push_back(FromCatalogue(GearboxIndex::BuiltIn().gearboxes().at(i))->box);
     boxes.push_back({"bad", {2.0, 3.0}, 4.0});
     const std::vector<Outcome> together = model.runMany(boxes);
     ASSERT_EQ(together.size(), boxes.size());

@@ -11,8 +11,8 @@
 namespace drivolan::perform {
 namespace {
 
-const find::GearboxIndex &index() {
-    return find::GearboxIndex::BuiltIn();
+const GearboxIndex &index() {
+    return GearboxIndex::BuiltIn();
 }
 
 Model typicalModel() {
@@ -29,7 +29,7 @@ TEST(Rank, EveryIndexWithRatiosOnceByName) {
     const std::vector<Candidate> all = CatalogueCandidates(index());
     std::set<std::string> names;
     std::size_t usable = 0;
-    for (const find::Gearbox &box : index().gearboxes())
+    for (const IndexedGearbox &box : index().gearboxes())
         usable += box.gears > 0 && box.hasFinal ? 1 : 0;
     for (const Candidate &c : all)
         EXPECT_TRUE(names.insert(c.box.name).second) << c.box.name << " twice";

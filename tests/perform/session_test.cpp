@@ -13,7 +13,7 @@ namespace drivolan::perform {
 namespace {
 
 Gearbox catalogue(const char *key) {
-    return *FindCatalogueGearbox(BuiltInCatalogue(), key);
+    return *FindCatalogueGearbox(key);
 }
 
 // A 1.4 l engine of 55 kW in a 1000 kg car.

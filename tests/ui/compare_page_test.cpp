@@ -57,8 +57,7 @@ TEST_F(ComparePageTest, KeepsTheChosenIndexAcrossReorderAndLoad) {
     clickTab("PageControl2", 2);
     EXPECT_EQ(charted(), std::vector<std::string>{"JB0 017"});
     // X53's row of that index, with X53's ratios.
-    const Gearbox box = *FindCatalogueGearbox(window.form().Gear_Tables(), "JB0 017",
-                                              static_cast<int>(TableKey::X53), "");
+    const Gearbox box = *FindCatalogueGearbox("JB0 017", static_cast<int>(TableKey::X53), "");
     EXPECT_EQ(chart().rows[0].gears.size(), 4U);
     EXPECT_EQ(chart().rows[0].gears[0].reduction, GearReduction(box, 1));
     EXPECT_TRUE(errors.isEmpty());
@@ -217,7 +216,7 @@ protected:
 
 TEST_F(OwnGearboxes, JoinTheSetAndTheFile) {
     auto window = open();
-    Gearbox box = *FindCatalogueGearbox(window->form().Gear_Tables(), "JB3 010");
+    Gearbox box = *FindCatalogueGearbox("JB3 010");
     box.name = "my JB3 4.21";
     box.finalDrive = "4.21";
     ASSERT_TRUE(window->comparePage()->addOwn(box));
@@ -315,7 +314,7 @@ TEST_F(OwnGearboxes, AStaleWindowNeverWritesItsOldCopy) {
 // any spelling, and with a group letter for one of two rows.
 TEST(OwnGearboxDialog, FromIndexTakesEverySpellingAndAGroup) {
     const auto gears = [](const char *from) {
-        OwnGearboxDialog dialog(BuiltInCatalogue(), QString::fromLatin1(from));
+        OwnGearboxDialog dialog(QString::fromLatin1(from));
         QStringList texts;
         for (int g = 1; g <= 6; ++g)
             texts
@@ -335,7 +334,7 @@ TEST(OwnGearboxDialog, FromIndexTakesEverySpellingAndAGroup) {
 // What the file refuses stays in the dialog, under the boxes, with what the
 // user typed; a gearbox kept closes it.
 TEST(OwnGearboxDialog, StoreProblemsShownInTheDialog) {
-    OwnGearboxDialog dialog(BuiltInCatalogue(), QStringLiteral("JB3 010"));
+    OwnGearboxDialog dialog(QStringLiteral("JB3 010"));
     dialog.findChild<QLineEdit *>(QStringLiteral("Edit_Own_Name"))->setText(QStringLiteral("mine"));
     QStringList saved;
     QString answer = QStringLiteral("A gearbox named \u201cmine\u201d is in your file already.");

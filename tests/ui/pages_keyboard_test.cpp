@@ -251,7 +251,7 @@ TEST_F(PagesTest, FieldsAreNamedByTheirRowAndGear) {
     EXPECT_EQ(spokenName(find<QWidget>("Chart_Gear")), "Gear chart");
 
     // The dialog's caption shows its shortcut, not an ampersand, and names its box.
-    OwnGearboxDialog dialog(window.form().Gear_Tables(), QString());
+    OwnGearboxDialog dialog{QString()};
     auto *from = dialog.findChild<QLineEdit *>("Edit_Own_From");
     EXPECT_EQ(spokenName(from), "From index");
     for (QLabel *label : dialog.findChildren<QLabel *>())

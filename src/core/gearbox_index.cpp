@@ -1,4 +1,4 @@
-#include "find/gearbox_index.h"
+#include "core/gearbox_index.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include "catalogue/notation.h"
 #include "core/entries.h"
 
-namespace drivolan::find {
+namespace drivolan {
 namespace {
 
 const Entry &entryOf(TableKey table) {
@@ -62,10 +62,10 @@ std::string decimals(Num x, int k) {
     return NumberText(RoundDec(x, k), '.');
 }
 
-Gearbox makeGearbox(const RowCells &row, std::string key, std::string group) {
-    Gearbox box;
+IndexedGearbox makeGearbox(const RowCells &row, std::string key, std::string group) {
+    IndexedGearbox box;
     box.key = std::move(key);
-    box.normalized = NormalizeKey(box.key);
+    box.normalized = ComparableKey(box.key);
     box.family = box.key.substr(0, std::min<std::size_t>(3, box.key.size()));
     box.group = std::move(group);
     const std::string &finalCell = row.cells[kMaxGears];
@@ -86,13 +86,14 @@ Gearbox makeGearbox(const RowCells &row, std::string key, std::string group) {
     return box;
 }
 
-Listing makeListing(TableKey table, std::string group) {
+Listing makeListing(TableKey table, std::string group, int row) {
     const Entry &entry = entryOf(table);
     Listing listing;
     listing.table = table;
     listing.code = catalogue::tableCode(table);
     listing.entry = entry.listEntry;
     listing.group = std::move(group);
+    listing.row = row;
     listing.width = entry.W;
     listing.profile = entry.P;
     listing.wheel = entry.D;
@@ -114,8 +115,8 @@ std::string joinedCells(const RowCells &row) {
 
 } // namespace
 
-Gearbox OwnGearbox(std::string name, const std::array<std::string, kMaxGears> &gears,
-                   const std::string &finalDrive) {
+IndexedGearbox OwnIndexedGearbox(std::string name, const std::array<std::string, kMaxGears> &gears,
+                                 const std::string &finalDrive) {
     RowCells row;
     for (int i = 0; i <= kMaxGears; ++i) {
         row.cells[i] = i < kMaxGears ? gears[i] : finalDrive;
@@ -124,27 +125,23 @@ Gearbox OwnGearbox(std::string name, const std::array<std::string, kMaxGears> &g
         else
             row.cells[i].clear();
     }
-    Gearbox box = makeGearbox(row, std::move(name), {});
+    IndexedGearbox box = makeGearbox(row, std::move(name), {});
     box.family.clear();
     box.inFamilyTable = false;
     box.own = true;
     return box;
 }
 
-std::string Gearbox::ratioText(int i) const {
+std::string IndexedGearbox::ratioText(int i) const {
     return i >= 0 && i < gears ? decimals(ratio[static_cast<std::size_t>(i)], 3) : std::string();
 }
 
-std::string Gearbox::absoluteText(int i) const {
+std::string IndexedGearbox::absoluteText(int i) const {
     return i >= 0 && i < gears ? decimals(absolute[static_cast<std::size_t>(i)], 2) : std::string();
 }
 
-std::string Gearbox::finalText() const {
+std::string IndexedGearbox::finalText() const {
     return hasFinal ? decimals(finalRatio, 3) : std::string();
-}
-
-std::string NormalizeKey(std::string_view text) {
-    return ComparableKey(text);
 }
 
 std::string_view GearName(int gear) {
@@ -179,11 +176,11 @@ GearboxIndex::GearboxIndex(const GearTables &tables) {
                 continue;
             RowCells row = readRow(table, r);
             const std::string group = trimmed(table.at(0, r));
-            std::vector<std::size_t> &same = byKey[NormalizeKey(index)];
+            std::vector<std::size_t> &same = byKey[ComparableKey(index)];
             if (entry.T == 1) {
-                Gearbox box = makeGearbox(row, index, group);
+                IndexedGearbox box = makeGearbox(row, index, group);
                 box.capacity = entry.GCapacity;
-                box.listings.push_back(makeListing(key, group));
+                box.listings.push_back(makeListing(key, group, r));
                 same.push_back(gearboxes_.size());
                 gearboxes_.push_back(std::move(box));
                 rowsOf.push_back(std::move(row));
@@ -197,7 +194,7 @@ GearboxIndex::GearboxIndex(const GearTables &tables) {
                     matching.push_back(i);
             const bool differs = matching.empty();
             if (same.empty()) {
-                Gearbox box = makeGearbox(row, index, {});
+                IndexedGearbox box = makeGearbox(row, index, {});
                 box.inFamilyTable = false;
                 same.push_back(gearboxes_.size());
                 matching.push_back(gearboxes_.size());
@@ -210,7 +207,7 @@ GearboxIndex::GearboxIndex(const GearTables &tables) {
                 matching = same;
             }
             for (const std::size_t i : matching) {
-                Listing listing = makeListing(key, group);
+                Listing listing = makeListing(key, group, r);
                 if (differs && gearboxes_[i].inFamilyTable) {
                     listing.differs = true;
                     listing.cells = joinedCells(row);
@@ -219,15 +216,32 @@ GearboxIndex::GearboxIndex(const GearTables &tables) {
             }
         }
     }
-    std::vector<Gearbox *> byName;
+    // The rows by key, in the order of a lookup.
+    for (const bool families : {true, false})
+        for (const Entry &entry : kEntries) {
+            if ((entry.T == 1) != families)
+                continue;
+            const GearString &table = tables[static_cast<int>(entry.table)];
+            for (int r = 1; r <= entry.N; ++r)
+                if (std::string key = ComparableKey(table.at(1, r)); !key.empty())
+                    rows_[std::move(key)].push_back({entry.table, r, trimmed(table.at(0, r))});
+        }
+    std::vector<IndexedGearbox *> byName;
     for (std::size_t i = 0; i < gearboxes_.size(); ++i) {
         gearboxes_[i].order = static_cast<int>(i);
         byName.push_back(&gearboxes_[i]);
     }
-    std::stable_sort(byName.begin(), byName.end(),
-                     [](const Gearbox *a, const Gearbox *b) { return a->key < b->key; });
+    std::stable_sort(
+        byName.begin(), byName.end(),
+        [](const IndexedGearbox *a, const IndexedGearbox *b) { return a->key < b->key; });
     for (std::size_t i = 0; i < byName.size(); ++i)
         byName[i]->keyRank = static_cast<int>(i);
+}
+
+const std::vector<GearboxIndex::Row> &GearboxIndex::rowsOf(std::string_view key) const {
+    static const std::vector<Row> none;
+    const auto it = rows_.find(key);
+    return it == rows_.end() ? none : it->second;
 }
 
 const GearboxIndex &GearboxIndex::BuiltIn() {
@@ -235,4 +249,4 @@ const GearboxIndex &GearboxIndex::BuiltIn() {
     return index;
 }
 
-} // namespace drivolan::find
+} // namespace drivolan

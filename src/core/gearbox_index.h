@@ -1,4 +1,6 @@
-// The built-in catalogue as one index of gearboxes for the finder.
+// The built-in catalogue as one index of gearboxes: the finder searches it,
+// and every lookup of an index by its key (the comparison, an own gearbox made
+// from an index, the command line) goes through it.
 //
 // The family tables are the ground truth: each family row is one gearbox of
 // the index, with its ratios read once from its cells by the grid's number
@@ -12,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +22,7 @@
 #include "calc/number.h"
 #include "catalogue/catalogue.h"
 
-namespace drivolan::find {
+namespace drivolan {
 
 inline constexpr int kMaxGears = 6;
 
@@ -29,6 +32,7 @@ struct Listing {
     std::string_view code;                 // the table's key: "JB3", "X48"
     std::string_view entry;                // its list entry: "X48 - RENAULT 21"
     std::string group;                     // the group letter in that table, without blanks
+    int row = 0;                           // the row of the table (1 for the first)
     int width = 0, profile = 0, wheel = 0; // the entry's default tyre
     bool family = false;                   // the family's own table
     // The row holds other ratios than the family row; `cells` are its own.
@@ -36,7 +40,7 @@ struct Listing {
     std::string cells;
 };
 
-struct Gearbox {
+struct IndexedGearbox {
     std::string key;        // "JB3 010", without the leading blank of some vehicle tables
     std::string normalized; // the key in capitals without blanks or hyphens: "JB3010"
     std::string family;     // the family code: "JB3"
@@ -70,23 +74,32 @@ public:
     // The index of the built-in catalogue, built on first use.
     static const GearboxIndex &BuiltIn();
 
-    const std::vector<Gearbox> &gearboxes() const { return gearboxes_; }
+    const std::vector<IndexedGearbox> &gearboxes() const { return gearboxes_; }
     // The family codes in table order, then those without a table.
     const std::vector<std::string> &families() const { return families_; }
 
+    // A row of a table that holds an index.
+    struct Row {
+        TableKey table;
+        int row = 0;
+        std::string group; // without blanks
+    };
+    // The rows whose index is `key` (ComparableKey form), in the order a
+    // lookup by key takes them: the family tables first, then the others,
+    // each in the order of the entries and then of their rows.
+    const std::vector<Row> &rowsOf(std::string_view key) const;
+
 private:
-    std::vector<Gearbox> gearboxes_;
+    std::vector<IndexedGearbox> gearboxes_;
     std::vector<std::string> families_;
+    std::map<std::string, std::vector<Row>, std::less<>> rows_;
 };
 
 // One of the user's own gearboxes for the finder, by its name and its ratio
 // cells (tooth counts as the catalogue writes them, or decimals); a blank cell
 // ends the gears. Throws NumberError for a cell that is not a ratio.
-Gearbox OwnGearbox(std::string name, const std::array<std::string, kMaxGears> &gears,
-                   const std::string &finalDrive);
-
-// A key or a part of one in capitals, without blanks, tabs or hyphens.
-std::string NormalizeKey(std::string_view text);
+IndexedGearbox OwnIndexedGearbox(std::string name, const std::array<std::string, kMaxGears> &gears,
+                                 const std::string &finalDrive);
 
 // The ordinal name of a forward gear: "1st", "2nd", "3rd", "4th" ...
 std::string_view GearName(int gear);
@@ -94,4 +107,4 @@ std::string_view GearName(int gear);
 // A number text of the index (written with a full stop) with another separator.
 std::string WithSeparator(std::string text, char separator);
 
-} // namespace drivolan::find
+} // namespace drivolan
