@@ -256,14 +256,15 @@ public:
     void run(const std::string &message);
 
 private:
-    template <typename Shape> void add(Shape shape) {
+    template <typename Shape> void add(Shape shape, std::string name = {}) {
         SceneItem &item = scene_.items.emplace_back();
         item.shape.emplace<Shape>(std::move(shape));
         item.clipped = clipped_;
+        item.name = std::move(name);
     }
     void line(std::vector<ScenePoint> points, SceneColour colour, double width,
-              std::vector<double> dashes = {}) {
-        add(ScenePolyline{std::move(points), colour, width, std::move(dashes)});
+              std::vector<double> dashes = {}, std::string name = {}) {
+        add(ScenePolyline{std::move(points), colour, width, std::move(dashes)}, std::move(name));
     }
     void fill(const SceneRect &rect, SceneColour colour) {
         add(SceneBox{rect, true, colour, 0, {}});
@@ -570,9 +571,9 @@ void Layout::run(const std::string &messageText) {
                             {px(static_cast<Num>(tyreB ? p.tenthsB : p.tenthsA)), py(p.rpm)});
                 }
                 if (tyreB)
-                    line(points, colour, 1.5, dashed(1.5));
+                    line(points, colour, 1.5, dashed(1.5), "gear-line tyre-b");
                 else
-                    line(points, colour, 2.2);
+                    line(points, colour, 2.2, {}, "gear-line tyre-a");
                 scene_.lines.push_back({i, gear.gear, tyreB, std::move(points)});
             }
         }
@@ -612,7 +613,7 @@ void Layout::run(const std::string &messageText) {
             for (const ChartUpshift &shift : chart.rows[i].upshifts) {
                 const double xs = px(static_cast<Num>(shift.at.tenthsA));
                 line({{xs, py(shift.at.rpm)}, {xs, py(static_cast<Num>(shift.rpm))}}, colour, 1.6,
-                     dotted(1.6));
+                     dotted(1.6), "drop");
                 add(SceneDot{{xs, py(static_cast<Num>(shift.rpm))}, 2.5, colour});
             }
         }
@@ -709,7 +710,13 @@ std::string paint(const char *name, const SceneColour &c) {
 
 void writeItem(std::string &out, const SceneItem &item) {
     if (const auto *line = std::get_if<ScenePolyline>(&item.shape)) {
-        out += "<polyline points=\"";
+        out += "<polyline";
+        if (!item.name.empty()) {
+            out += " class=\"";
+            escapeXml(out, item.name);
+            out += "\"";
+        }
+        out += " points=\"";
         for (std::size_t k = 0; k < line->points.size(); ++k)
             out += (k ? " " : "") + num(line->points[k].x) + "," + num(line->points[k].y);
         out += "\" fill=\"none\"" + paint("stroke", line->colour) + " stroke-width=\"" +

@@ -89,6 +89,9 @@ struct SceneText {
 struct SceneItem {
     std::variant<ScenePolyline, SceneBox, SceneDot, SceneText> shape;
     bool clipped = false; // cut to the plot's area
+    // What the item shows, for a reader of the SVG (its class): "gear-line
+    // tyre-a", "gear-line tyre-b" or "drop"; empty for the rest.
+    std::string name;
 };
 
 // The colours of the chart.

@@ -180,15 +180,16 @@ TEST_P(ChartSceneTest, LaysOutAWellFormedPictureThatFits) {
     for (const ChartRow &row : chart.rows)
         gears += row.gears.size();
     EXPECT_EQ(scene.lines.size(), 2 * gears);
-    const auto count = [&](bool dashed, const char *width) {
+    const auto count = [&](bool dashed, const char *width, const char *name) {
         return std::count_if(parsed.clippedLines.begin(), parsed.clippedLines.end(),
                              [&](const auto &line) {
                                  return line.count("stroke-dasharray") == (dashed ? 1U : 0U) &&
-                                        line.at("stroke-width") == width;
+                                        line.at("stroke-width") == width && line.count("class") &&
+                                        line.at("class") == name;
                              });
     };
-    EXPECT_EQ(count(false, "2.2"), static_cast<long>(gears));
-    EXPECT_EQ(count(true, "1.5"), static_cast<long>(gears));
+    EXPECT_EQ(count(false, "2.2", "gear-line tyre-a"), static_cast<long>(gears));
+    EXPECT_EQ(count(true, "1.5", "gear-line tyre-b"), static_cast<long>(gears));
 
     // The axes' ticks.
     const SceneRect &area = scene.area;
