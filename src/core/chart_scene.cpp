@@ -67,6 +67,12 @@ char32_t nextCodePoint(std::string_view text, std::size_t &at) {
         }
         c = (c << 6) | (next & 0x3F);
     }
+    // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+        ++at;
+        return kReplacement;
+    }
     at += static_cast<std::size_t>(length);
     return c;
 }

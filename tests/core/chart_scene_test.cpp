@@ -253,6 +253,8 @@ TEST(ChartSceneSvgTest, EscapesTexts) {
     const std::string odd = "Mine & \"yours\" <b>'x'</b> \xc3\xa9t\xc3\xa9";
     AddChartRow(chart, odd, 3, {{1, 14}, {2, 8}});
     AddChartRow(chart, "bad \xff byte", 4, {{1, 12}});
+    // An overlong "/" and a surrogate.
+    AddChartRow(chart, "x\xe0\x80\xafy\xed\xa0\x80", 5, {{1, 12}});
     const Parsed parsed = parse(ChartSvg(LayOutChart(chart, 1100, 640, "")));
     ASSERT_TRUE(parsed.wellFormed) << parsed.error;
     const auto has = [&](const std::string &text) {
@@ -261,6 +263,7 @@ TEST(ChartSceneSvgTest, EscapesTexts) {
     EXPECT_TRUE(has(odd));
     EXPECT_TRUE(has("tyre A 195/50 R15, measured <1790> mm"));
     EXPECT_TRUE(has("bad \xef\xbf\xbd byte"));
+    EXPECT_TRUE(has("x\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdy\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"));
     // The title of the table keeps its runs of blanks.
     EXPECT_EQ(parsed.root.at("xml:space"), "preserve");
 }
