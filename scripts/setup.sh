@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
+  libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev libexpat1-dev
   qt6-base-dev qt6-svg-dev libgl-dev
   xvfb xauth fonts-dejavu-core fonts-liberation
   clang-14 libfuzzer-14-dev libclang-rt-14-dev

@@ -253,7 +253,7 @@ export class ComparePage {
 
   refreshChart() {
     const { win } = this.context;
-    const answer = JSON.parse(win().compareChart());
-    drawChart(this.chart, answer, (tenths, rpm) => win().chartReadout(tenths, rpm));
+    drawChart(this.chart, (width, height) => JSON.parse(win().compareChartSvg(width, height)),
+              (tenths, rpm) => win().chartReadout(tenths, rpm));
   }
 }

@@ -10,6 +10,9 @@
 //                   chose for that gear), and the road speed of the shift;
 // figure "cruise":  the engine speed in the top gear at a cruising speed;
 // figure "spread":  the first-gear ratio over the top-gear ratio, in `value`.
+//
+// PNG and SVG: the picture of the chart, 1100 x 640 pixels, as the window
+// draws it; SVG on standard output unless --output names a file.
 #include <optional>
 #include <ostream>
 
@@ -20,6 +23,8 @@
 #include "compare/figures.h"
 #include "compare/set.h"
 #include "compare/store.h"
+#include "core/chart_scene.h"
+#include "files/files.h"
 #include "script/dump.h"
 
 namespace drivolan {
@@ -157,12 +162,13 @@ int RunChart(const ChartOptions &options, std::ostream &out, std::ostream &err,
         err << "drivolan-cli chart: --format png needs --output FILE.png\n";
         return 2;
     }
-    if (options.format != "png" && !options.output.empty()) {
-        err << "drivolan-cli chart: --output goes with --format png\n";
+    const bool picture = options.format == "png" || options.format == "svg";
+    if (!picture && !options.output.empty()) {
+        err << "drivolan-cli chart: --output goes with --format png or svg\n";
         return 2;
     }
-    if (options.format != "png" && options.fullLines) {
-        err << "drivolan-cli chart: --full-lines goes with --format png\n";
+    if (!picture && options.fullLines) {
+        err << "drivolan-cli chart: --full-lines goes with --format png or svg\n";
         return 2;
     }
     if (options.indexes.size() > kChartMaxRows || options.gearboxes.size() > kChartMaxRows) {
@@ -264,6 +270,16 @@ int printChart(const ChartOptions &options, Chart chart, std::ostream &out, std:
             << kChartMaxTopRpm << " rpm; the chart stops there\n";
     if (options.format == "json") {
         out << DumpLine(toJson(chart)) << '\n';
+    } else if (options.format == "svg") {
+        // Laid out as the window's picture, without Qt.
+        const std::string svg = ChartSvg(
+            LayOutChart(chart, kChartPictureWidth, kChartPictureHeight, "No rows to chart."));
+        if (options.output.empty()) {
+            out << svg;
+        } else if (const std::string error = ReplaceFile(options.output, svg); !error.empty()) {
+            err << "drivolan-cli chart: cannot write '" << options.output << "': " << error << '\n';
+            return 1;
+        }
     } else if (options.format == "png") {
         const std::string error = writePicture(chart, options.output);
         if (!error.empty()) {

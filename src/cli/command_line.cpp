@@ -145,10 +145,12 @@ void addCommands(CLI::App &app, Commands &c) {
         ->required();
     c.chart->add_option("--data-dir", chart.dataDir, "The folder of your gearboxes' file");
     addEntryOptions(*c.chart, chart.show, c.chartSeparator);
-    c.chart->add_option("--format", chart.format, "csv, json or png")
-        ->check(CLI::IsMember({"csv", "json", "png"}))
+    c.chart->add_option("--format", chart.format, "csv, json, png or svg")
+        ->check(CLI::IsMember({"csv", "json", "png", "svg"}))
         ->capture_default_str();
-    c.chart->add_option("--output", chart.output, "The picture file of --format png");
+    c.chart->add_option("--output", chart.output,
+                        "The picture file of --format png or svg (svg: standard output "
+                        "without it)");
     c.chart->add_flag("--full-lines", chart.fullLines,
                       "Draw each gear from standstill, not as a shift plot");
     c.chart

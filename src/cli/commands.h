@@ -52,13 +52,13 @@ struct ChartOptions {
     // Without an entry: index keys of any table and names of own gearboxes.
     std::vector<std::string> gearboxes;
     std::string dataDir;    // the folder of the own gearboxes' file
-    bool fullLines = false; // png: each gear from standstill, not a shift plot
+    bool fullLines = false; // png, svg: each gear from standstill, not a shift plot
     // "GEAR=RPM": the engine speed of the upshift out of a gear, in place of `rpm`.
     std::vector<std::string> shifts;
     // Rolling circumferences measured for tyres A and B, in mm; empty for the tyres' own.
     std::string circumferenceA, circumferenceB;
-    std::string format = "csv"; // csv, json or png
-    std::string output;         // the picture file for png
+    std::string format = "csv"; // csv, json, png or svg
+    std::string output;         // the picture file for png or svg
 };
 
 // Writes the chart's picture to a PNG file; returns an error message, or

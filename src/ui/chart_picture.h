@@ -1,16 +1,9 @@
-// The picture of the gear chart, drawn with QPainter alone (QtGui, no
-// widgets), so that the window and drivolan-cli draw the same picture.
-//
-// Engine speed runs up, road speed to the right, solid for tyre A and dashed
-// for tyre B, in one colour per charted row. As a shift plot each gear runs
-// from the engine speed after the upshift into it up to the `rpm` value, so
-// that a row reads as one sawtooth; else each gear is a line from standstill
-// to the top engine speed. At each upshift a dotted drop falls to the engine
-// speed in the next gear, labelled with it where the label fits without
-// covering another; the others are shown when the pointer comes near.
-// The legend wraps onto as many lines as it needs. Below the plot, where there
-// is room, a table gives per row the spread of the ratios, the top-gear engine
-// speed at four cruising speeds and the rpm after each upshift.
+// The picture of the gear chart: the core's scene of it (core/chart_scene.h),
+// laid out once for every front end, painted with QPainter alone (QtGui, no
+// widgets), so that the window and drivolan-cli's PNG draw the same picture
+// as the page's and drivolan-cli's SVG. ChartPlot keeps, in the painter's
+// coordinates, what the pointer needs: the plot and what it spans, the lines,
+// the labels left out and the names the table cut short.
 #pragma once
 
 #include <QColor>
@@ -21,6 +14,7 @@
 #include <QString>
 
 #include "core/chart.h"
+#include "core/chart_scene.h"
 
 class QPainter;
 
@@ -72,8 +66,12 @@ struct ChartPlot {
     const ChartLine *nearestLine(const QPointF &p, double reach) const;
 };
 
-// Draws the chart into `rect`; `message` is shown instead when the chart has
-// no rows. Returns the plot's place.
+// Paints a scene into `rect`, scaled to fit it when the scene was laid out
+// larger.
+void PaintScene(QPainter &painter, const QRectF &rect, const ChartScene &scene);
+
+// Lays the chart out at the size of `rect` and paints it there; `message` is
+// shown instead when the chart has no rows. Returns the plot's place.
 ChartPlot PaintChart(QPainter &painter, const QRect &rect, const Chart &chart,
                      const QString &message);
 

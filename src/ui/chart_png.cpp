@@ -1,6 +1,7 @@
-// A loadable module that writes the gear chart as a PNG picture, drawn as the
-// window draws it, without any display. drivolan-cli loads it only for
-// `chart --format png`, so that its other commands start without Qt.
+// A loadable module that writes the gear chart as a PNG picture, the core's
+// scene of it painted as the window paints it, without any display.
+// drivolan-cli loads it only for `chart --format png`, so that its other
+// commands start without Qt.
 #include <QBuffer>
 #include <QGuiApplication>
 
@@ -21,7 +22,10 @@ DRIVOLAN_EXPORT bool drivolan_write_chart_png(const drivolan::Chart *chart, cons
     char name[] = "drivolan-cli";
     char *argv[] = {name, nullptr};
     const QGuiApplication app(argc, argv);
-    *error = drivolan::ui::SavePng(drivolan::ui::ChartImage(*chart, QSize(1100, 640)), *path);
+    *error = drivolan::ui::SavePng(
+        drivolan::ui::ChartImage(*chart, QSize(static_cast<int>(drivolan::kChartPictureWidth),
+                                               static_cast<int>(drivolan::kChartPictureHeight))),
+        *path);
     return error->empty();
 }
 

@@ -25,6 +25,7 @@
 #include "calc/columns.h"
 #include "calc/number.h"
 #include "core/chart.h"
+#include "core/chart_scene.h"
 #include "core/events.h"
 #include "script/dump.h"
 #include "script/page_dump.h"
@@ -266,6 +267,30 @@ public:
         return DumpLine({{"error", view.chartMessage}});
     }
 
+    // The comparison's chart laid out by the core for a picture of width x
+    // height CSS pixels, as the window paints it: {"svg": the document,
+    // "viewWidth", "viewHeight": its coordinates' extent, "plot": {"x", "y",
+    // "width", "height", "topTenths", "topRpm"} where the plot lies in them
+    // and what it spans, or null when the picture holds a message only}.
+    std::string compareChartSvg(double width, double height) const {
+        const ComparisonView view = ShowComparison(window_.compare, window_.catalogue, true);
+        const Chart chart = view.chart ? *view.chart : Chart{};
+        const ChartScene scene = LayOutChart(chart, width, height, view.chartMessage);
+        json plot = nullptr;
+        if (!scene.area.empty())
+            plot = {{"x", scene.area.x},
+                    {"y", scene.area.y},
+                    {"width", scene.area.width},
+                    {"height", scene.area.height},
+                    {"topTenths", static_cast<double>(scene.topTenths)},
+                    {"topRpm", scene.topRpm}};
+        return DumpLine({{"svg", ChartSvg(scene)},
+                         {"viewWidth", scene.viewWidth},
+                         {"viewHeight", scene.viewHeight},
+                         {"unitName", chart.unitName},
+                         {"plot", std::move(plot)}});
+    }
+
     // The chart's pointer figures: the road speed at `tenths` of a km/h in
     // the chosen unit and the engine speed in whole rpm, tab-separated.
     std::string chartReadout(double tenths, double rpm) const {
@@ -386,6 +411,7 @@ EMSCRIPTEN_BINDINGS(drivolan) {
         .function("dumpPage", &WebWindow::dumpPage)
         .function("comparePage", &WebWindow::comparePage)
         .function("compareChart", &WebWindow::compareChart)
+        .function("compareChartSvg", &WebWindow::compareChartSvg)
         .function("chartReadout", &WebWindow::chartReadout);
     function("parseReplayLine", &drivolan::ParseReplayLine);
     function("controls", &drivolan::Controls);

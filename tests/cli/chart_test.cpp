@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/commands.h"
+#include "cli_run.h"
 #include "compare/figures.h"
 #include "core/chart.h"
 #include "core/events.h"
@@ -360,6 +361,43 @@ TEST(ChartCommand, PrintsTheFiguresOfTheNamedIndexes) {
     options.format = "png";
     options.output = "chart.png";
     EXPECT_EQ(runChart(options).status, 0);
+}
+
+// The SVG is laid out in the program itself: the picture module is never
+// asked. It goes to standard output, or whole to the file --output names.
+TEST(ChartCommand, WritesTheSvgWithoutThePictureModule) {
+    ChartOptions options;
+    options.show.entry = "x53";
+    options.indexes = {"JB0 017", "JB0 035"};
+    options.format = "svg";
+    options.fullLines = true;
+    const auto run = [&] {
+        std::ostringstream out, err;
+        const int status = RunChart(options, out, err, [](const Chart &, const std::string &) {
+            ADD_FAILURE() << "the picture module was asked for an SVG";
+            return std::string("asked");
+        });
+        return ChartRun{status, out.str(), err.str()};
+    };
+    const ChartRun shown = run();
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_TRUE(shown.out.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
+    EXPECT_NE(shown.out.find("width=\"1100\" height=\"640\""), std::string::npos);
+    EXPECT_NE(shown.out.find(">Engine speed against road speed</text>"), std::string::npos);
+    EXPECT_NE(shown.out.find(">JB0 035</text>"), std::string::npos);
+
+    const testing_support::TempFolder folder;
+    options.output = folder.file("chart.svg");
+    ChartRun written = run();
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(testing_support::ReadWholeFile(options.output), shown.out);
+
+    options.output = folder.file("no folder/chart.svg");
+    written = run();
+    EXPECT_EQ(written.status, 1);
+    EXPECT_EQ(written.err, "drivolan-cli chart: cannot write '" + options.output +
+                               "': No such file or directory\n");
 }
 
 TEST(ChartCommand, SaysWhenTheRpmValueLiesAboveTheChart) {

@@ -226,7 +226,7 @@ describe('the page', () => {
     await page.click('#G tbody tr[data-row="5"] th');
     await page.click('#tab-chart');
     const chart = await page.$eval('#Chart_Gear svg', (svg) => ({
-      lines: svg.querySelectorAll('polyline').length,
+      lines: svg.querySelectorAll('polyline.gear-line').length,
       text: svg.textContent,
     }));
     const dump = nativeDump('pick ComboBox_Vehicle_Gearbox "RENAULT Gearbox Models"\npick ComboBox_Models "PK4 - 6 Gears"');
@@ -301,7 +301,7 @@ describe('the page', () => {
       const drawn = svg.getBoundingClientRect();
       return { box: [box.left, box.right], drawn: [drawn.left, drawn.right, drawn.width, drawn.height],
                logical: svg.viewBox.baseVal.width, page: document.documentElement.scrollWidth, screen: innerWidth,
-               lines: svg.querySelectorAll('polyline').length, touch: getComputedStyle(svg).touchAction };
+               lines: svg.querySelectorAll('polyline.gear-line').length, touch: getComputedStyle(svg).touchAction };
     });
     const check = (f) => {
       assert.ok(f.drawn[0] >= f.box[0] - 0.5 && f.drawn[1] <= f.box[1] + 0.5, JSON.stringify(f));

@@ -156,7 +156,7 @@ describe('the pages of the window', () => {
     // The chart draws the three, each gear for tyre A and tyre B.
     const legend = await page.$eval('#Chart_Gear svg', (svg) => svg.textContent);
     for (const item of named) assert.ok(legend.includes(item), item);
-    assert.equal(await page.$$eval('#Chart_Gear svg polyline', (lines) => lines.length), (5 + 5 + 5) * 2);
+    assert.equal(await page.$$eval('#Chart_Gear svg polyline.gear-line', (lines) => lines.length), (5 + 5 + 5) * 2);
     // Through the gears as a sawtooth, or with "Full lines from standstill" each gear's whole line.
     const title = () => page.$eval('#Chart_Gear svg text', (t) => t.textContent);
     assert.equal(await title(), 'Engine speed through the gears');
@@ -189,7 +189,7 @@ describe('the pages of the window', () => {
     assert.deepEqual(await charted(), chosen);
     const legend = await page.$eval('#Chart_Gear svg', (svg) => svg.textContent);
     for (const index of chosen) assert.ok(legend.includes(index), index);
-    assert.equal(await page.$$eval('#Chart_Gear svg polyline', (lines) => lines.length), 2 * 6 * 2);
+    assert.equal(await page.$$eval('#Chart_Gear svg polyline.gear-line', (lines) => lines.length), 2 * 6 * 2);
     assert.deepEqual(page.errors, []);
     await page.done();
   });
