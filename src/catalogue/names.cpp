@@ -115,4 +115,23 @@ GearAssignment ReadGearAssignment(std::string_view text, bool withFinal) {
             std::string(Trim(text.substr(equals + 1)))};
 }
 
+std::string NotARatioMessage(std::string_view text, char separator) {
+    return Quoted(Trim(text)) + " is not a ratio: write a decimal such as 3" + separator +
+           "727 or tooth counts such as 41/11";
+}
+
+RatioWriting ReadRatioWriting(std::string_view text, char separator) {
+    const std::string_view t = Trim(text);
+    const std::size_t slash = t.find('/');
+    if (slash == std::string_view::npos) {
+        if (t.empty())
+            throw GrammarError(NotARatioMessage(t, separator));
+        return {std::string(t), {}, false};
+    }
+    const std::string_view first = t.substr(0, slash), second = t.substr(slash + 1);
+    if (first.empty() || second.empty() || second.find('/') != std::string_view::npos)
+        throw GrammarError(NotARatioMessage(t, separator));
+    return {std::string(first), std::string(second), true};
+}
+
 } // namespace drivolan

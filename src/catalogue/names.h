@@ -69,4 +69,19 @@ struct GearAssignment {
 // the ratio reader of the caller.
 GearAssignment ReadGearAssignment(std::string_view text, bool withFinal);
 
+// A ratio as a user writes it: tooth counts, the first over the second
+// ("41/11"), or a decimal ("3.727", or "3,727" with a comma as the decimal
+// separator). Blanks around the whole text are dropped; what each part holds
+// is for the reader of the numbers to say. Throws GrammarError, naming
+// `separator` in its example, for a text with an empty count or a second "/".
+struct RatioWriting {
+    std::string first;  // the decimal, or the first count
+    std::string second; // the second count; empty for a decimal
+    bool teeth = false; // written as tooth counts
+};
+RatioWriting ReadRatioWriting(std::string_view text, char separator);
+
+// The message for a text that is not a ratio, with an example in `separator`.
+std::string NotARatioMessage(std::string_view text, char separator);
+
 } // namespace drivolan

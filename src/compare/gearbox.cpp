@@ -144,21 +144,25 @@ std::optional<std::string> GearboxProblem(const Gearbox &box) {
 }
 
 std::optional<std::string> RatioFromUser(std::string_view text) {
-    const std::string t = trimmed(text);
-    const auto slash = t.find('/');
-    if (slash == std::string::npos)
-        return IsRatioText(t) ? std::optional<std::string>(t) : std::nullopt;
-    const std::string first = t.substr(0, slash);
-    const std::string second = t.substr(slash + 1);
+    RatioWriting writing;
+    try {
+        writing = ReadRatioWriting(text, '.');
+    } catch (const GrammarError &) {
+        return std::nullopt;
+    }
+    if (!writing.teeth)
+        return IsRatioText(writing.first) ? std::optional<std::string>(writing.first)
+                                          : std::nullopt;
     const auto digits = [](const std::string &s) {
         return !s.empty() && s.size() <= 2 &&
                std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
-    if (!digits(first) || !digits(second))
+    if (!digits(writing.first) || !digits(writing.second))
         return std::nullopt;
     // The "/" is the third character of a tooth-count cell: a one-digit
     // first count gets a blank in front, as in the catalogue's " 1/1 ".
-    const std::string cell = (first.size() == 1 ? " " : "") + first + "/" + second;
+    const std::string cell =
+        (writing.first.size() == 1 ? " " : "") + writing.first + "/" + writing.second;
     return IsRatioText(cell) ? std::optional<std::string>(cell) : std::nullopt;
 }
 

@@ -42,21 +42,26 @@ Num ReadRatio(std::string_view text, char separator) {
     if (t.empty())
         throw QueryError("a ratio is needed: a decimal such as " + decimal +
                          " or tooth counts such as 41/11");
-    const std::string bad = Quoted(t) + " is not a ratio: write a decimal such as " + decimal +
-                            " or tooth counts such as 41/11";
+    const std::string bad = NotARatioMessage(t, separator);
     // Tooth counts: each count read as a whole text, so "41/11" gives the
     // grid's 41 and 11, and a count of any length is read whole.
     std::optional<Num> value;
-    if (const std::size_t slash = t.find('/'); slash != std::string_view::npos) {
-        const auto first = number(t.substr(0, slash), separator);
-        const auto second = number(t.substr(slash + 1), separator);
+    RatioWriting writing;
+    try {
+        writing = ReadRatioWriting(t, separator);
+    } catch (const GrammarError &) {
+        throw QueryError(bad);
+    }
+    if (writing.teeth) {
+        const auto first = number(writing.first, separator);
+        const auto second = number(writing.second, separator);
         if (!first || !second)
             throw QueryError(bad);
         if (*second == 0)
             throw QueryError(Quoted(t) + " divides by zero teeth");
         value = Divide(*first, *second);
     } else {
-        value = number(t, separator);
+        value = number(writing.first, separator);
     }
     if (!value)
         throw QueryError(bad);
