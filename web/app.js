@@ -577,6 +577,8 @@ async function start() {
     refresh();
   });
   columnWidths = JSON.parse(win.columnWidths());
+  // The window's first start compiles much of the module: a task of its own.
+  await pause();
   bind();
   await pause();
   const wide = matchMedia('(min-width: 701px)').matches;
