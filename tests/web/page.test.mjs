@@ -529,17 +529,22 @@ describe('the page', () => {
     await context.close();
   });
 
-  test('says so when the module cannot load', async () => {
-    server.refuse = 'drivolan.wasm';
-    try {
-      const page = await (await browser.createBrowserContext()).newPage();
-      await page.goto(url);
-      await page.waitForSelector('#failed:not([hidden])', { timeout: 10000 });
-      assert.match(await page.$eval('#failed', (e) => e.textContent), /could not start/);
-      assert.equal(await page.$eval('#loading', (e) => e.hidden), true);
-      await page.browserContext().close();
-    } finally {
-      server.refuse = null;
+  // The module, or one of the page's scripts (loaded after the first paint).
+  test('says so when the module or a script cannot load', async () => {
+    for (const [file, says] of [['drivolan.wasm', /calculator module did not load/], ['grid.js', /script did not load/]]) {
+      server.refuse = file;
+      try {
+        const page = await (await browser.createBrowserContext()).newPage();
+        await page.goto(url);
+        await page.waitForSelector('#failed:not([hidden])', { timeout: 10000 });
+        const text = await page.$eval('#failed', (e) => e.textContent);
+        assert.match(text, /could not start/, file);
+        assert.match(text, says, file);
+        assert.equal(await page.$eval('#loading', (e) => e.hidden), true, file);
+        await page.browserContext().close();
+      } finally {
+        server.refuse = null;
+      }
     }
   });
 
