@@ -406,14 +406,15 @@ describe('the page', () => {
   // shown, from the key to the next frame painted: the main thread's own
   // processor time as the browser's trace counts it (so that other programs
   // on a busy machine do not lengthen it), for each of 15 keystrokes less the
-  // same steps without a key, the median; on this processor and on one made
-  // 4x slower. A keystroke into a bare text field with no page behind it is
-  // measured the same way, as the browser's own share (about 6 ms, 30 ms
-  // slowed, on the development machine): the page's share is held to the
-  // 16 ms of a frame; the totals (about 15 ms and 75-90 ms slowed; 160 ms
-  // and 800 ms before the grid laid out only the rows in view, 36-52 ms and
-  // 150-280 ms before the binding sent only the grid's rows in view) to
-  // bounds that catch a return of the whole grid.
+  // same steps without a key, the median, the least of three such medians (the
+  // rest of the machine still costs some, and the slowing itself is timed);
+  // on this processor and on one made 4x slower. A keystroke into a bare text
+  // field with no page behind it is measured the same way, as the browser's
+  // own share (about 6 ms, 25-40 ms slowed, on the development machine): the
+  // page's share is held to the 16 ms of a frame; the totals (about 14-17 ms
+  // and 75-90 ms slowed; 160 ms and 800 ms before the grid laid out only the
+  // rows in view, 26 ms and 138 ms before the binding sent only the grid's
+  // rows in view) to bounds that catch a return of the whole grid.
   test('a keystroke with the longest table costs a bounded main-thread time, also on a 4x slower processor', async () => {
     const page = await open();
     await page.select('#ComboBox_Vehicle_Gearbox select', 'RENAULT Gearbox Models');
@@ -459,10 +460,13 @@ describe('the page', () => {
       const median = (key) => Array.from({ length: count }, (_, i) => step(key, i)).sort((a, b) => a - b)[count >> 1];
       return median(true) - median(false);
     };
-    const normal = await cost('#rpm input', 1);
-    const slowed = await cost('#rpm input', 4);
-    const bare = await cost('#bare', 1);
-    const bareSlowed = await cost('#bare', 4);
+    // Other programs still cost some processor time (caches, the slowing
+    // itself is timed): the least of three such medians.
+    const least = async (field, rate) => Math.min(await cost(field, rate), await cost(field, rate), await cost(field, rate));
+    const normal = await least('#rpm input', 1);
+    const slowed = await least('#rpm input', 4);
+    const bare = await least('#bare', 1);
+    const bareSlowed = await least('#bare', 4);
     console.log(`# keystroke with JB1 shown: ${normal.toFixed(1)} ms, ${slowed.toFixed(1)} ms on a 4x slower processor` +
                 ` (into a bare field: ${bare.toFixed(1)} ms, ${bareSlowed.toFixed(1)} ms)`);
     assert.ok(normal - bare < 16, `${normal} ms, ${bare} ms of it the browser's own`);
