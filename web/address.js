@@ -39,7 +39,7 @@ export function applyAddress(current, params = addressParams()) {
     const shown = field.read(current());
     if (shown === null || shown === undefined || String(shown) !== value) field.apply(value);
   }
-  last = location.search;
+  setLast(location.search);
   return true;
 }
 
@@ -51,39 +51,57 @@ export function addressHas(name) {
 
 const PAUSE_MS = 400;
 let waiting = null;
-let pending = null;
+let pending = null; // the state whose address waits
+let lastParams = null; // `last`, read
+
+function setLast(search) {
+  last = search;
+  lastParams = new URLSearchParams(search);
+}
+
+// The address of a state.
+function searchOf(state) {
+  const params = new URLSearchParams();
+  params.set('v', VERSION);
+  for (const field of fields) {
+    const value = field.read(state);
+    if (value !== null && value !== undefined) params.set(field.name, value);
+  }
+  return `?${params.toString()}`;
+}
+
+const urlOf = (search) => `${location.pathname}${search}${location.hash}`;
 
 function replace() {
   clearTimeout(waiting);
   waiting = null;
-  history.replaceState(null, '', pending.url);
-  last = pending.search;
+  const search = searchOf(pending);
+  if (search === last) return;
+  history.replaceState(null, '', urlOf(search));
+  setLast(search);
 }
 
+// Only a changed page (a `push` field) is written at once; anything else
+// waits for a pause, and the address is only then put together, so that a
+// keystroke does not pay for it.
 export function writeAddress(state) {
   clearTimeout(waiting);
   waiting = null;
-  const params = new URLSearchParams();
-  params.set('v', VERSION);
-  let push = false;
-  const before = last ? new URLSearchParams(last) : null;
-  for (const field of fields) {
+  pending = state;
+  const pushed = (field) => {
+    if (!field.push) return false;
     const value = field.read(state);
-    if (value === null || value === undefined) continue;
-    params.set(field.name, value);
-    if (field.push && before && before.get(field.name) !== String(value)) push = true;
-  }
-  const search = `?${params.toString()}`;
-  if (search === last) return;
-  const url = `${location.pathname}${search}${location.hash}`;
-  if (push || last === null) {
-    if (push) history.pushState(null, '', url);
-    else history.replaceState(null, '', url);
-    last = search;
+    return value !== null && value !== undefined && lastParams.get(field.name) !== String(value);
+  };
+  if (last !== null && !fields.some(pushed)) {
+    waiting = setTimeout(replace, PAUSE_MS);
     return;
   }
-  pending = { url, search };
-  waiting = setTimeout(replace, PAUSE_MS);
+  const search = searchOf(state);
+  if (search === last) return;
+  if (last === null) history.replaceState(null, '', urlOf(search));
+  else history.pushState(null, '', urlOf(search));
+  setLast(search);
 }
 
 // A waiting address is written before the page is left.

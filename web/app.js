@@ -221,7 +221,8 @@ function bind() {
     input.tabIndex = -1;
   }
   // The rows the user selects are those the comparison starts with.
-  grid = new GridView($('G'), () => win.chooseGridRows(grid.selectedRows()));
+  grid = new GridView($('G'), { rows: (first, last) => win.gridRows(first, last), column: (c) => win.gridColumn(c) },
+                      () => win.chooseGridRows(grid.selectedRows()));
   $('G').dataset.control = 'G';
   document.addEventListener('focusin', followFocus);
   $('message_close').addEventListener('click', hideMessage);
@@ -308,19 +309,29 @@ function showPage(nav, shown) {
   }
 }
 
+// The elements that every refresh fills, found once.
+let shown = null;
+
 function refresh() {
-  state = JSON.parse(win.dump());
-  for (const span of document.querySelectorAll('[data-combo]'))
-    refreshCombo(span.id, state[span.id]);
+  state = JSON.parse(win.view());
+  shown ??= {
+    combos: [...document.querySelectorAll('[data-combo]')].map((span) => span.id),
+    radios: Object.keys(controls.radioItems).map((radio) => [radio, document.getElementsByName(radio)]),
+    figures: [...document.querySelectorAll('input[readonly]')],
+  };
+  for (const name of shown.combos) refreshCombo(name, state[name]);
   $('CheckBox_Default_Tire_Size').checked = state.CheckBox_Default_Tire_Size;
   $('CheckBox_Grid').checked = state.CheckBox_Grid;
-  for (const radio of Object.keys(controls.radioItems)) {
-    const button = document.querySelector(`input[name="${radio}"][value="${state[radio]}"]`);
+  for (const [radio, buttons] of shown.radios) {
+    const button = buttons[state[radio]];
     if (button && !button.checked) button.checked = true;
   }
   setText('Label_Gearbox_Model', state.Label_Gearbox_Model);
   setText('Label_Lubricant_Capacity', state.Label_Lubricant_Capacity);
-  for (const input of document.querySelectorAll('input[readonly]')) setText(input.id, state[input.id]);
+  for (const input of shown.figures) {
+    const text = state[input.id];
+    if (text !== undefined && input.value !== text) input.value = text;
+  }
   refreshList();
   const picture = $('picture');
   picture.hidden = !state.Image;
@@ -455,7 +466,7 @@ async function copyChart() {
 
 // Picks the item when the list holds it, else types the text.
 function setCombo(name, text) {
-  const combo = JSON.parse(win.dump())[name];
+  const combo = JSON.parse(win.view())[name];
   const items = typeof combo === 'string' ? JSON.parse(win.comboItems(name)) : combo.items;
   return items.includes(text) ? win.pickItem(name, text) : win.typeText(name, text);
 }
@@ -466,7 +477,7 @@ const setRadio = (group) => (value) => {
 };
 
 const setCheck = (box) => (value) => {
-  if (JSON.parse(win.dump())[box] !== (value === '1')) win.clickControl(box);
+  if (JSON.parse(win.view())[box] !== (value === '1')) win.clickControl(box);
 };
 
 // The order is the order of applying: the entry decides the default tyres,
@@ -566,6 +577,8 @@ async function start() {
     refresh();
   });
   columnWidths = JSON.parse(win.columnWidths());
+  // The window's first start compiles much of the module: a task of its own.
+  await pause();
   bind();
   await pause();
   const wide = matchMedia('(min-width: 701px)').matches;
@@ -575,7 +588,7 @@ async function start() {
   const dark = matchMedia('(prefers-color-scheme: dark)');
   applyPrefs(dark);
   addressFields();
-  applyAddress(() => JSON.parse(win.dump()));
+  applyAddress(() => JSON.parse(win.view()));
   await pause();
   refresh();
   $('loading').hidden = true;
@@ -585,7 +598,7 @@ async function start() {
   dark.addEventListener('change', () => {
     if (!schemeChosen) run(() => win.selectItem('RadioGroup_Skin', dark.matches ? DARK_GRAY : 0));
   });
-  addEventListener('popstate', () => run(() => applyAddress(() => JSON.parse(win.dump()))));
+  addEventListener('popstate', () => run(() => applyAddress(() => JSON.parse(win.view()))));
   performance.mark('ready');
   document.body.dataset.ready = 'true';
   if ('serviceWorker' in navigator && location.protocol.startsWith('http'))

@@ -6,24 +6,33 @@
 // Spacers above and below keep the scroll height; for printing every row is
 // laid out, so that the printout holds the whole table, paged.
 //
+// The cells come from the core a part at a time: after each event the page
+// learns the grid's revision, and only when it changed are the rows read
+// again, those laid out and the index column (the rows' keys).
+//
 // Rows are selected for the chart by their index (the second column), not by
 // their place, so that a re-sort keeps the same gearboxes: a click selects a
 // row, Ctrl or Shift with a click adds rows, a tap on the fixed column adds or
 // removes one. By keyboard: the arrows, Page Up/Down, Home and End move the
 // current row and select it (Shift extends the selection, Ctrl moves without
 // selecting), Space adds or removes the current row.
-const OVERSCAN = 5;
+const OVERSCAN = 2;
 
 export class GridView {
-  constructor(container, onSelect) {
+  // `source` reads the core's grid: rows(first, last) the texts of those
+  // rows, column(c) the texts of one column in every row.
+  constructor(container, source, onSelect) {
     this.container = container;
+    this.source = source;
     this.onSelect = onSelect;
     this.table = container.querySelector('table');
     const [top, rows, bottom] = this.table.tBodies;
     this.body = rows;
     this.spacers = [top.rows[0].cells[0], bottom.rows[0].cells[0]];
     this.columns = 0;
-    this.cells = null; // the core's cells of the last refresh
+    this.revision = null; // the core's grid revision shown
+    this.cells = []; // the rows read from the core in this revision, by row number
+    this.keys = []; // the index column of this revision
     this.pool = []; // the table rows in the document, reused
     this.selected = new Set(); // the selected rows' keys
     this.current = null; // the current row's key
@@ -110,7 +119,7 @@ export class GridView {
   }
 
   rowKey(row) {
-    const text = this.cells[row][1];
+    const text = this.keys[row] ?? '';
     return text.trim() ? text : `#${row}`;
   }
 
@@ -211,19 +220,37 @@ export class GridView {
 
   refresh(state, widths) {
     if (!this.columns) this.build(widths);
-    this.cells = state.G.Cells;
-    this.rowCount = Math.min(state.G.RowCount, this.cells.length);
+    const lines = state.GridLineWidth > 0;
+    if (this.container.classList.contains('lines') !== lines) this.container.classList.toggle('lines', lines);
+    if (state.G.revision === this.revision && state.G.RowCount === this.rowCount) {
+      // The cells are those shown; only the selection may have moved.
+      this.render();
+      return;
+    }
+    this.revision = state.G.revision;
+    this.rowCount = state.G.RowCount;
+    this.cells = [];
+    this.keys = JSON.parse(this.source.column(1));
     this.table.setAttribute('aria-rowcount', String(this.rowCount));
-    for (let row = 0; row < 2; ++row) fill(this.table.tHead.rows[row], this.cells[row]);
-    this.first = -1;
+    this.read(0, Math.min(2, this.rowCount));
+    for (let row = 0; row < 2; ++row) fill(this.table.tHead.rows[row], this.cells[row] ?? []);
     this.render();
-    this.container.classList.toggle('lines', state.GridLineWidth > 0);
+  }
+
+  // Reads from the core the rows of `first` to `last` not read yet.
+  read(first, last) {
+    while (first < last && this.cells[first]) ++first;
+    while (last > first && this.cells[last - 1]) --last;
+    if (first >= last) return;
+    JSON.parse(this.source.rows(first, last)).forEach((texts, k) => {
+      this.cells[first + k] = texts;
+    });
   }
 
   // Lays out the data rows in view (every row when printing).
   render() {
-    if (!this.cells) return;
-    const count = this.rowCount - 2;
+    if (this.revision === null) return;
+    const count = Math.max(this.rowCount - 2, 0);
     let first = 0;
     let last = count;
     if (!this.printing) {
@@ -232,6 +259,7 @@ export class GridView {
       first = Math.max(0, Math.floor(offset / this.rowHeight) - OVERSCAN);
       last = Math.min(count, first + inView + 2 * OVERSCAN);
     }
+    this.read(first + 2, last + 2);
     while (this.pool.length < last - first) this.pool.push(this.newRow('td'));
     const rows = this.pool.slice(0, last - first);
     const current = this.currentRow();
@@ -244,20 +272,33 @@ export class GridView {
       }
       fill(tr, this.cells[row]);
       const selected = this.selected.has(this.rowKey(row));
-      if (tr.classList.contains('selected') !== selected) tr.classList.toggle('selected', selected);
-      tr.setAttribute('aria-selected', String(selected));
-      tr.classList.toggle('current', row === current);
+      if (tr.selectedShown !== selected) {
+        tr.selectedShown = selected;
+        tr.classList.toggle('selected', selected);
+        tr.setAttribute('aria-selected', String(selected));
+      }
+      if (tr.currentShown !== (row === current)) {
+        tr.currentShown = row === current;
+        tr.classList.toggle('current', row === current);
+      }
     });
     const body = this.body;
     if (body.rows.length !== rows.length || rows.some((tr, k) => body.rows[k] !== tr)) body.replaceChildren(...rows);
-    this.spacers[0].style.height = `${first * this.rowHeight}px`;
-    this.spacers[1].style.height = `${(count - last) * this.rowHeight}px`;
-    this.spacers[0].parentElement.hidden = first === 0;
-    this.spacers[1].parentElement.hidden = last === count;
+    const spaces = [first * this.rowHeight, (count - last) * this.rowHeight];
+    this.spacers.forEach((cell, k) => {
+      if (cell.space === spaces[k]) return;
+      cell.space = spaces[k];
+      cell.style.height = `${spaces[k]}px`;
+      cell.parentElement.hidden = spaces[k] === 0;
+    });
     this.first = first;
     this.last = last;
-    if (current >= 2 && current < this.rowCount) this.table.setAttribute('aria-activedescendant', `G-row-${current}`);
-    else this.table.removeAttribute('aria-activedescendant');
+    const active = current >= 2 && current < this.rowCount ? `G-row-${current}` : null;
+    if (this.active !== active) {
+      this.active = active;
+      if (active) this.table.setAttribute('aria-activedescendant', active);
+      else this.table.removeAttribute('aria-activedescendant');
+    }
   }
 }
 
@@ -267,7 +308,7 @@ function fill(tr, texts) {
   const shown = tr.texts ?? (tr.texts = []);
   const cells = tr.cells;
   for (let column = 0; column < cells.length; ++column) {
-    const text = texts[column];
+    const text = texts[column] ?? '';
     if (shown[column] === text) continue;
     shown[column] = text;
     const cell = cells[column];

@@ -50,6 +50,8 @@ export function followOtherTabs(fs, changed) {
   });
 }
 
+const versions = new Map(); // each file's node, time and size when last kept
+
 // Writes back the files that changed and forgets those gone. Returns what
 // could not be kept ('' when all was).
 export function saveData(fs) {
@@ -58,9 +60,17 @@ export function saveData(fs) {
   const names = fs.readdir(DATA_FOLDER).filter((name) => name !== '.' && name !== '..' && own(name));
   try {
     for (const name of names) {
-      const text = fs.readFile(`${DATA_FOLDER}/${name}`, { encoding: 'utf8' });
+      // A file is read again only when it was written since: the stores
+      // replace a file whole, so a new node or time tells a change.
+      const path = `${DATA_FOLDER}/${name}`;
+      const stat = fs.stat(path);
+      const version = `${stat.ino} ${stat.mtime.getTime()} ${stat.size}`;
+      if (versions.get(name) === version) continue;
+      const text = fs.readFile(path, { encoding: 'utf8' });
       if (kept.getItem(PREFIX + name) !== text) kept.setItem(PREFIX + name, text);
+      versions.set(name, version);
     }
+    for (const name of versions.keys()) if (!names.includes(name)) versions.delete(name);
     for (let i = kept.length - 1; i >= 0; --i) {
       const key = kept.key(i);
       if (key.startsWith(PREFIX) && !names.includes(key.slice(PREFIX.length))) kept.removeItem(key);

@@ -30,7 +30,7 @@ template <typename Store> nlohmann::ordered_json rowsOf(const Store &store) {
 
 } // namespace
 
-nlohmann::ordered_json Dump(const TForm_Main &form) {
+nlohmann::ordered_json DumpControls(const TForm_Main &form) {
     using json = nlohmann::ordered_json;
     json out;
     out["focus"] = form.focus.empty() ? json(nullptr) : json(form.focus);
@@ -60,6 +60,11 @@ nlohmann::ordered_json Dump(const TForm_Main &form) {
                      {"grid_skin", ColorText(form.colors.grid_skin)},
                      {"skin_text", ColorText(form.colors.skin_text)}};
     out["GridLineWidth"] = form.G.GridLineWidth;
+    return out;
+}
+
+nlohmann::ordered_json Dump(const TForm_Main &form) {
+    nlohmann::ordered_json out = DumpControls(form);
     out["G"] = {{"RowCount", form.G.RowCount}, {"Cells", rowsOf(form.G)}};
     out["Gear_View"] = rowsOf(form.Gear_View);
     return out;

@@ -17,6 +17,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <sys/stat.h>
@@ -245,6 +246,38 @@ public:
 
     // The catalogue page as one line of JSON, as the replay's `dump` prints it.
     std::string dump() const { return DumpLine(Dump(window_.catalogue)); }
+    // The catalogue page as the page redraws it after each event: every
+    // control as in `dump`, but for the grid only {"RowCount", "revision"}.
+    // The revision changes whenever a shown cell changed, so that the page
+    // reads the cells (gridRows, gridColumn) only then, and only the rows it
+    // lays out: the whole grid as JSON costs more than the event itself.
+    std::string view() {
+        json out = DumpControls(window_.catalogue);
+        out["G"] = {{"RowCount", shownRows()}, {"revision", gridRevision()}};
+        return DumpLine(out);
+    }
+    // The texts of the grid's rows `first` to `last` (not included; within
+    // the rows shown), each an array of every column's text.
+    std::string gridRows(int first, int last) const {
+        const Grid &grid = window_.catalogue.G;
+        json rows = json::array();
+        for (int row = std::max(first, 0); row < std::min(last, shownRows()); ++row) {
+            json cells = json::array();
+            for (int column = 0; column < Grid::kColumns; ++column)
+                cells.push_back(grid.at(column, row));
+            rows.push_back(std::move(cells));
+        }
+        return DumpLine(rows);
+    }
+    // The texts of one column of the grid in the rows shown.
+    std::string gridColumn(int column) const {
+        json cells = json::array();
+        if (column >= 0 && column < Grid::kColumns)
+            for (int row = 0; row < shownRows(); ++row)
+                cells.push_back(window_.catalogue.G.at(column, row));
+        return DumpLine(cells);
+    }
+
     // A page as the replay's `dump PAGE` prints it: "find", "compare",
     // "perform" (else the catalogue page).
     std::string dumpPage(const std::string &page) const {
@@ -305,8 +338,30 @@ public:
     }
 
 private:
+    int shownRows() const { return std::clamp(window_.catalogue.G.RowCount, 0, Grid::kRows); }
+
+    // Compares the shown cells with those of the last revision.
+    int gridRevision() {
+        const Grid &grid = window_.catalogue.G;
+        const std::size_t count = static_cast<std::size_t>(shownRows()) * Grid::kColumns;
+        bool same = shown_.size() == count;
+        for (std::size_t i = 0; same && i < count; ++i)
+            same = shown_[i] == grid.at(static_cast<int>(i % Grid::kColumns),
+                                        static_cast<int>(i / Grid::kColumns));
+        if (!same) {
+            shown_.resize(count);
+            for (std::size_t i = 0; i < count; ++i)
+                shown_[i] = grid.at(static_cast<int>(i % Grid::kColumns),
+                                    static_cast<int>(i / Grid::kColumns));
+            ++revision_;
+        }
+        return revision_;
+    }
+
     Window window_;
     Outcome start_;
+    std::vector<std::string> shown_; // the shown cells of the last revision, row by row
+    int revision_ = 0;
 };
 
 // One line of the replay language as JSON: {} for a blank or comment line,
@@ -408,6 +463,9 @@ EMSCRIPTEN_BINDINGS(drivolan) {
         .function("closed", &WebWindow::closed)
         .function("separator", &WebWindow::separator)
         .function("dump", &WebWindow::dump)
+        .function("view", &WebWindow::view)
+        .function("gridRows", &WebWindow::gridRows)
+        .function("gridColumn", &WebWindow::gridColumn)
         .function("dumpPage", &WebWindow::dumpPage)
         .function("comparePage", &WebWindow::comparePage)
         .function("compareChart", &WebWindow::compareChart)

@@ -402,45 +402,76 @@ describe('the page', () => {
     await page.close();
   });
 
-  // Main-thread time of one keystroke in the rpm box with the longest table
-  // shown, from the key to the next frame painted: the median of 15.
-  // The aim is 16 ms; the core's dump of the whole window alone takes about
-  // 10 ms of it, so the test holds the page to what it reaches today (about
-  // 45 ms, 150 ms slowed; 160 ms and 800 ms before the grid laid out only
-  // the rows in view) and reports both figures.
+  // Main-thread time of a keystroke in the rpm box with the longest table
+  // shown, from the key to the next frame painted: the main thread's own
+  // processor time as the browser's trace counts it (so that other programs
+  // on a busy machine do not lengthen it), for each of 15 keystrokes less the
+  // same steps without a key, the median, the least of three such medians (the
+  // rest of the machine still costs some, and the slowing itself is timed);
+  // on this processor and on one made 4x slower. A keystroke into a bare text
+  // field with no page behind it is measured the same way, as the browser's
+  // own share (about 6 ms, 25-40 ms slowed, on the development machine): the
+  // page's share is held to the 16 ms of a frame; the totals (about 14-17 ms
+  // and 75-90 ms slowed; 160 ms and 800 ms before the grid laid out only the
+  // rows in view, 26 ms and 138 ms before the binding sent only the grid's
+  // rows in view) to bounds that catch a return of the whole grid.
   test('a keystroke with the longest table costs a bounded main-thread time, also on a 4x slower processor', async () => {
     const page = await open();
     await page.select('#ComboBox_Vehicle_Gearbox select', 'RENAULT Gearbox Models');
     await page.select('#ComboBox_Models select', 'JB1 - 5 Gears');
     assert.equal(await page.$eval('#G table', (t) => t.getAttribute('aria-rowcount')), '184');
+    await page.evaluate(() => {
+      const bare = document.createElement('input');
+      bare.id = 'bare';
+      bare.setAttribute('aria-label', 'bare');
+      bare.style.cssText = 'position: fixed; top: 0; left: 0; z-index: 9';
+      document.body.append(bare);
+    });
     const session = await page.createCDPSession();
-    await session.send('Performance.enable');
-    const taskTime = async () =>
-      (await session.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-    await page.click('#rpm input', { clickCount: 3 });
     const frame = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
-    // The same steps with and without the key: the difference is the key's cost.
-    const median = async (key) => {
-      const costs = [];
-      for (let i = 0; i < 15; ++i) {
-        await frame();
-        const before = await taskTime();
-        if (key) await page.keyboard.press(i % 2 ? 'Backspace' : '5');
-        await frame();
-        costs.push((await taskTime()) - before);
-      }
-      costs.sort((a, b) => a - b);
-      return costs[Math.floor(costs.length / 2)] * 1000;
+    const cost = async (field, rate) => {
+      await page.click(field, { clickCount: 3 });
+      await session.send('Emulation.setCPUThrottlingRate', { rate });
+      const count = 15;
+      await page.tracing.start({ categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink.user_timing'] });
+      for (const key of [true, false])
+        for (let i = 0; i < count; ++i) {
+          await frame();
+          await page.evaluate((name) => performance.mark(name), `step-${key}-${i}`);
+          if (key) await page.keyboard.press(i % 2 ? 'Backspace' : '5');
+          await frame();
+        }
+      await page.evaluate(() => performance.mark('step-end'));
+      const events = JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8')).traceEvents;
+      await session.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+      const marks = events.filter((e) => e.cat.includes('blink.user_timing') && e.name.startsWith('step-'));
+      const { pid, tid } = marks[0];
+      // The tasks of the page's main thread, outermost only, by start.
+      const tasks = events.filter((e) => e.pid === pid && e.tid === tid && e.ph === 'X' && e.tdur !== undefined)
+        .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+      const outer = [];
+      for (const task of tasks) if (!outer.length || task.ts >= outer.at(-1).ts + outer.at(-1).dur) outer.push(task);
+      const at = (name) => marks.find((m) => m.name === name).ts;
+      const step = (key, i) => {
+        const from = at(`step-${key}-${i}`);
+        const to = i + 1 < count ? at(`step-${key}-${i + 1}`) : at(key ? 'step-false-0' : 'step-end');
+        return outer.filter((t) => t.ts >= from && t.ts < to).reduce((sum, t) => sum + t.tdur, 0) / 1000;
+      };
+      const median = (key) => Array.from({ length: count }, (_, i) => step(key, i)).sort((a, b) => a - b)[count >> 1];
+      return median(true) - median(false);
     };
-    const measure = async () => (await median(true)) - (await median(false));
-    const normal = await measure();
-    await session.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-    const slowed = await measure();
-    await session.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-    console.log(`# keystroke with JB1 shown: ${normal.toFixed(1)} ms, ${slowed.toFixed(1)} ms on a 4x slower processor`);
-    const busy = loadavg()[0] / availableParallelism() > 1.5 ? 2 : 1;
-    assert.ok(normal < 80 * busy, `${normal} ms`);
-    assert.ok(slowed < 320 * busy, `${slowed} ms slowed`);
+    // Other programs still cost some processor time (caches, the slowing
+    // itself is timed): the least of three such medians.
+    const least = async (field, rate) => Math.min(await cost(field, rate), await cost(field, rate), await cost(field, rate));
+    const normal = await least('#rpm input', 1);
+    const slowed = await least('#rpm input', 4);
+    const bare = await least('#bare', 1);
+    const bareSlowed = await least('#bare', 4);
+    console.log(`# keystroke with JB1 shown: ${normal.toFixed(1)} ms, ${slowed.toFixed(1)} ms on a 4x slower processor` +
+                ` (into a bare field: ${bare.toFixed(1)} ms, ${bareSlowed.toFixed(1)} ms)`);
+    assert.ok(normal - bare < 16, `${normal} ms, ${bare} ms of it the browser's own`);
+    assert.ok(normal < 24, `${normal} ms`);
+    assert.ok(slowed < 120, `${slowed} ms slowed`);
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -502,17 +533,22 @@ describe('the page', () => {
     await context.close();
   });
 
-  test('says so when the module cannot load', async () => {
-    server.refuse = 'drivolan.wasm';
-    try {
-      const page = await (await browser.createBrowserContext()).newPage();
-      await page.goto(url);
-      await page.waitForSelector('#failed:not([hidden])', { timeout: 10000 });
-      assert.match(await page.$eval('#failed', (e) => e.textContent), /could not start/);
-      assert.equal(await page.$eval('#loading', (e) => e.hidden), true);
-      await page.browserContext().close();
-    } finally {
-      server.refuse = null;
+  // The module, or one of the page's scripts (loaded after the first paint).
+  test('says so when the module or a script cannot load', async () => {
+    for (const [file, says] of [['drivolan.wasm', /calculator module did not load/], ['grid.js', /script did not load/]]) {
+      server.refuse = file;
+      try {
+        const page = await (await browser.createBrowserContext()).newPage();
+        await page.goto(url);
+        await page.waitForSelector('#failed:not([hidden])', { timeout: 10000 });
+        const text = await page.$eval('#failed', (e) => e.textContent);
+        assert.match(text, /could not start/, file);
+        assert.match(text, says, file);
+        assert.equal(await page.$eval('#loading', (e) => e.hidden), true, file);
+        await page.browserContext().close();
+      } finally {
+        server.refuse = null;
+      }
     }
   });
 
