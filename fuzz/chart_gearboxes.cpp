@@ -141,8 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
 
     std::ostringstream out, err;
-    const int status = RunChart(options, out, err,
-                                [](const Chart &, const std::string &) { return std::string(); });
+    const int status =
+        RunChart(options, out, err, [](const Chart &, const std::string &) { return Problem(); });
     if (status < 0 || status > 2)
         fuzz::Fault("an exit status other than 0, 1 and 2:", err.str());
     if (status != 0 && (err.str().empty() || err.str().back() != '\n'))

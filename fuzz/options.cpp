@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         chart.indexes.assign(fields.begin() + 5, fields.end());
         chart.format = order & 4 ? "json" : "csv";
         std::ostringstream out, err;
-        const int status = RunChart(
-            chart, out, err, [](const Chart &, const std::string &) { return std::string(); });
+        const int status =
+            RunChart(chart, out, err, [](const Chart &, const std::string &) { return Problem(); });
         checkStatus(status, err.str(), "chart");
         if (status == 0 && chart.format == "json")
             checkChartJson(out.str());

@@ -49,15 +49,20 @@ using catalogue::VehicleBlock;
 
 void fillFamilies(GearTables &tables, std::span<const FamilyBlock> blocks) {
     for (const FamilyBlock &block : blocks)
-        if (std::string fault = catalogue::fillFamily(table(tables, block.key), block);
-            !fault.empty())
-            rejectData(fault);
+        try {
+            catalogue::fillFamily(table(tables, block.key), block);
+        } catch (const catalogue::CatalogueFault &e) {
+            rejectData(e.message());
+        }
 }
 
 void fillVehicles(GearTables &tables, std::span<const VehicleBlock> blocks) {
     for (const VehicleBlock &block : blocks)
-        if (std::string fault = catalogue::fillVehicle(tables, block); !fault.empty())
-            rejectData(fault);
+        try {
+            catalogue::fillVehicle(tables, block);
+        } catch (const catalogue::CatalogueFault &e) {
+            rejectData(e.message());
+        }
 }
 
 } // namespace

@@ -19,7 +19,7 @@ constexpr std::string_view kInFull = "in full below";
 constexpr std::string_view kIndexOnly = "index only";
 constexpr std::string_view kRowOfGroup = "the row of group ";
 
-// A fault in a block; turned into the message that the fill returns.
+// A fault in a block; turned into the CatalogueFault that the fill throws.
 class DataError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -460,8 +460,8 @@ private:
     GearString &table_;
 };
 
-std::string failure(TableKey key, const DataError &e) {
-    return std::string(tableCode(key)) + ": " + e.what();
+CatalogueFault failure(TableKey key, const DataError &e) {
+    return CatalogueFault(std::string(tableCode(key)) + ": " + e.what());
 }
 
 } // namespace
@@ -470,22 +470,20 @@ std::string_view tableCode(TableKey key) {
     return kTableCodes[static_cast<int>(key)];
 }
 
-std::string fillFamily(GearString &table, const FamilyBlock &block) {
+void fillFamily(GearString &table, const FamilyBlock &block) {
     try {
         FamilyFill(table, block).run();
     } catch (const DataError &e) {
-        return failure(block.key, e);
+        throw failure(block.key, e);
     }
-    return {};
 }
 
-std::string fillVehicle(GearTables &tables, const VehicleBlock &block) {
+void fillVehicle(GearTables &tables, const VehicleBlock &block) {
     try {
         VehicleFill(tables, block).run();
     } catch (const DataError &e) {
-        return failure(block.key, e);
+        throw failure(block.key, e);
     }
-    return {};
 }
 
 } // namespace drivolan::catalogue

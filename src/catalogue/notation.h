@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "catalogue/catalogue.h"
+#include "stores/message_error.h"
 
 namespace drivolan::catalogue {
 
@@ -29,13 +30,19 @@ struct VehicleBlock {
 // The key of a table as text: its family code ("JB0") or vehicle key ("X53C").
 std::string_view tableCode(TableKey key);
 
-// Fills columns 0 to 10 of the rows that `block` lists into `table`. Returns an
-// empty text, or a message naming the table and the fault in the block.
-std::string fillFamily(GearString &table, const FamilyBlock &block);
+// A fault in a block of the notation; the message names the table.
+class CatalogueFault : public MessageError {
+public:
+    using MessageError::MessageError;
+};
+
+// Fills columns 0 to 10 of the rows that `block` lists into `table`. Throws
+// CatalogueFault naming the table and the fault in the block.
+void fillFamily(GearString &table, const FamilyBlock &block);
 
 // Fills the vehicle table of `block` in `tables`. Rows that repeat a family row
-// are copied from that family's table, which must already be filled. Returns an
-// empty text, or a message naming the table and the fault in the block.
-std::string fillVehicle(GearTables &tables, const VehicleBlock &block);
+// are copied from that family's table, which must already be filled. Throws
+// CatalogueFault naming the table and the fault in the block.
+void fillVehicle(GearTables &tables, const VehicleBlock &block);
 
 } // namespace drivolan::catalogue

@@ -276,14 +276,14 @@ int printChart(const ChartOptions &options, Chart chart, std::ostream &out, std:
             LayOutChart(chart, kChartPictureWidth, kChartPictureHeight, "No rows to chart."));
         if (options.output.empty()) {
             out << svg;
-        } else if (const std::string error = ReplaceFile(options.output, svg); !error.empty()) {
-            err << "drivolan-cli chart: cannot write '" << options.output << "': " << error << '\n';
+        } else if (const Problem error = ReplaceFile(options.output, svg)) {
+            err << "drivolan-cli chart: cannot write '" << options.output << "': " << *error
+                << '\n';
             return 1;
         }
     } else if (options.format == "png") {
-        const std::string error = writePicture(chart, options.output);
-        if (!error.empty()) {
-            err << "drivolan-cli chart: " << error << '\n';
+        if (const Problem error = writePicture(chart, options.output)) {
+            err << "drivolan-cli chart: " << *error << '\n';
             return 1;
         }
     } else {

@@ -44,7 +44,7 @@ ChartModuleWrite *LoadChartModule(const std::string &path, std::string &error) {
     return write;
 }
 
-std::string WriteChartPicture(const Chart &chart, const std::string &path) {
+Problem WriteChartPicture(const Chart &chart, const std::string &path) {
     std::error_code failure;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failure);
     if (failure)
@@ -55,7 +55,7 @@ std::string WriteChartPicture(const Chart &chart, const std::string &path) {
         return error;
     if (!write(&chart, &path, &error))
         return "cannot write '" + path + "': " + error;
-    return {};
+    return std::nullopt;
 }
 
 } // namespace drivolan

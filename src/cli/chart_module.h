@@ -15,6 +15,6 @@ ChartModuleWrite *LoadChartModule(const std::string &path, std::string &error);
 
 // Writes the chart's picture with the module beside the program; returns an
 // error message, or nothing when the file is written.
-std::string WriteChartPicture(const Chart &chart, const std::string &path);
+Problem WriteChartPicture(const Chart &chart, const std::string &path);
 
 } // namespace drivolan

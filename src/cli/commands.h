@@ -63,7 +63,7 @@ struct ChartOptions {
 
 // Writes the chart's picture to a PNG file; returns an error message, or
 // nothing when the file is written.
-using ChartPictureWriter = std::function<std::string(const Chart &, const std::string &path)>;
+using ChartPictureWriter = std::function<Problem(const Chart &, const std::string &path)>;
 
 // Loads the entry and prints the chart of the rows of the given indexes as CSV
 // or JSON, or has `writePicture` draw it. With `gearboxes` in place of an

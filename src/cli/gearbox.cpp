@@ -165,8 +165,8 @@ int RunGearbox(const GearboxOptions &options, std::ostream &out, std::ostream &e
             const std::string text = store.text();
             if (options.file.empty() || options.file == "-") {
                 out << text;
-            } else if (const std::string error = ReplaceFile(options.file, text); !error.empty()) {
-                err << command << ": cannot write '" << options.file << "': " << error << "\n";
+            } else if (const Problem error = ReplaceFile(options.file, text)) {
+                err << command << ": cannot write '" << options.file << "': " << *error << "\n";
                 return 1;
             }
         } else if (options.action == "import") {

@@ -105,7 +105,7 @@ std::optional<Gearbox> FindCatalogueGearbox(std::string_view key, int table,
     return std::nullopt;
 }
 
-std::optional<std::string> GearboxProblem(const Gearbox &box) {
+Problem GearboxProblem(const Gearbox &box) {
     if (!IsUtf8(box.name))
         return "the name \"" + ShortenedText(box.name, kMaxGearboxName) + "\" is not UTF-8 text";
     if (!IsUtf8(box.base))

@@ -71,7 +71,7 @@ std::optional<Gearbox> FindCatalogueGearbox(std::string_view key, int table = -1
 // is empty, longer than 40 characters, not UTF-8 or an index key of the
 // catalogue in any spelling; a ratio that is not a number from 0.1 to 20; no
 // forward gear, no final drive, a gap between gears.
-std::optional<std::string> GearboxProblem(const Gearbox &box);
+Problem GearboxProblem(const Gearbox &box);
 
 // A ratio given as a decimal or as tooth counts "41/11"; the counts are
 // written as the catalogue writes them (two digits, then "/").

@@ -573,8 +573,8 @@ void GearboxStore::change(const std::function<void(GearboxFile &)> &apply) {
         std::function<void(const std::string &)> hook;
         if (beforeRename)
             hook = [this](const std::string &temporary) { beforeRename(temporary); };
-        if (const std::string error = ReplaceFile(path, file_.text(), hook); !error.empty())
-            throw StoreError("cannot write " + path + ": " + error);
+        if (const Problem error = ReplaceFile(path, file_.text(), hook))
+            throw StoreError("cannot write " + path + ": " + *error);
         // The lock is still held: what is there now is what was written.
         stamp_ = stampNow();
     } catch (...) {
@@ -616,8 +616,8 @@ std::optional<fs::path> GearboxStore::startNewFile() {
     } else if (fs::exists(path)) {
         return std::nullopt; // readable by now: nothing to start
     }
-    if (const std::string error = ReplaceFile(path.string(), GearboxFile().text()); !error.empty())
-        throw StoreError("cannot write " + path.string() + ": " + error);
+    if (const Problem error = ReplaceFile(path.string(), GearboxFile().text()))
+        throw StoreError("cannot write " + path.string() + ": " + *error);
     file_ = GearboxFile();
     problem_.clear();
     stamp_ = stampNow();

@@ -95,8 +95,10 @@ std::string SystemReason(int error) {
     return std::generic_category().message(error);
 }
 
-std::string ReplaceFile(const std::string &path, std::string_view data,
-                        const std::function<void(const std::string &)> &beforeRename) {
+namespace {
+
+std::string replaceWhole(const std::string &path, std::string_view data,
+                         const std::function<void(const std::string &)> &beforeRename) {
     if (path.empty())
         return SystemReason(ENOENT);
     struct stat status {};
@@ -175,6 +177,16 @@ std::string ReplaceFile(const std::string &path, std::string_view data,
         ::close(folderDescriptor);
     }
     return error ? SystemReason(error) : std::string();
+}
+
+} // namespace
+
+Problem ReplaceFile(const std::string &path, std::string_view data,
+                    const std::function<void(const std::string &)> &beforeRename) {
+    std::string reason = replaceWhole(path, data, beforeRename);
+    if (reason.empty())
+        return std::nullopt;
+    return reason;
 }
 
 FileContent ReadFile(const std::string &path, std::size_t limit, bool regularOnly) {

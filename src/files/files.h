@@ -5,6 +5,8 @@
 // system's reason.
 #pragma once
 
+#include "stores/message_error.h"
+
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -31,9 +33,9 @@ namespace drivolan {
 // `beforeRename`, when given, runs with the temporary file's name after it is
 // flushed and before the rename; an exception from it removes the temporary
 // file and leaves the target as it was (for tests). Returns the reason of a
-// failure, or an empty text.
-std::string ReplaceFile(const std::string &path, std::string_view data,
-                        const std::function<void(const std::string &)> &beforeRename = {});
+// failure, or nothing.
+Problem ReplaceFile(const std::string &path, std::string_view data,
+                    const std::function<void(const std::string &)> &beforeRename = {});
 
 // A whole file read by ReadFile.
 struct FileContent {

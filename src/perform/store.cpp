@@ -110,7 +110,7 @@ std::string Profile::value(std::string_view key) const {
     return {};
 }
 
-std::optional<std::string> ProfileProblem(ProfileKind kind, const Profile &profile) {
+Problem ProfileProblem(ProfileKind kind, const Profile &profile) {
     if (profile.name.empty())
         return std::string(info(kind).a) + " needs a name";
     if (!IsUtf8(profile.name))
@@ -302,8 +302,8 @@ void ProfileStore::change(const std::function<void()> &apply) {
         std::function<void(const std::string &)> hook;
         if (beforeRename)
             hook = [this](const std::string &temporary) { beforeRename(temporary); };
-        if (const std::string error = ReplaceFile(path, text, hook); !error.empty())
-            throw StoreError("cannot write " + path + ": " + error);
+        if (const Problem error = ReplaceFile(path, text, hook))
+            throw StoreError("cannot write " + path + ": " + *error);
         stamp_ = stampNow();
     } catch (...) {
         // What is there now, as it still is.
@@ -383,8 +383,8 @@ std::optional<fs::path> ProfileStore::startNewFile() {
     const ordered_json empty = {{"format", k.format},
                                 {"version", kProfileFileVersion},
                                 {std::string(k.list), ordered_json::array()}};
-    if (const std::string error = ReplaceFile(path.string(), empty.dump(2) + "\n"); !error.empty())
-        throw StoreError("cannot write " + path.string() + ": " + error);
+    if (const Problem error = ReplaceFile(path.string(), empty.dump(2) + "\n"))
+        throw StoreError("cannot write " + path.string() + ": " + *error);
     read();
     return kept;
 }

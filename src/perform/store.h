@@ -62,7 +62,7 @@ struct Profile {
 // Why a profile cannot be kept, or nothing: a name that is empty, longer than
 // 40 characters, not UTF-8 or with blanks around it; a key not of its kind; a
 // text longer than 1000 characters or not UTF-8.
-std::optional<std::string> ProfileProblem(ProfileKind kind, const Profile &profile);
+Problem ProfileProblem(ProfileKind kind, const Profile &profile);
 
 class ProfileStore {
 public:

@@ -3,6 +3,7 @@
 // NUL, so messages are read through message().
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -18,5 +19,11 @@ public:
 private:
     std::string message_;
 };
+
+// What went wrong at an edge of the program (a file written, a picture saved,
+// a gearbox or a profile checked before it is kept), in words for the user;
+// nothing when all went well. Inside the core a failure is an exception
+// carrying its message; a Problem is what a front end or a store hands on.
+using Problem = std::optional<std::string>;
 
 } // namespace drivolan

@@ -22,11 +22,12 @@ DRIVOLAN_EXPORT bool drivolan_write_chart_png(const drivolan::Chart *chart, cons
     char name[] = "drivolan-cli";
     char *argv[] = {name, nullptr};
     const QGuiApplication app(argc, argv);
-    *error = drivolan::ui::SavePng(
+    const drivolan::Problem problem = drivolan::ui::SavePng(
         drivolan::ui::ChartImage(*chart, QSize(static_cast<int>(drivolan::kChartPictureWidth),
                                                static_cast<int>(drivolan::kChartPictureHeight))),
         *path);
-    return error->empty();
+    *error = problem.value_or(std::string());
+    return !problem;
 }
 
 // Both sides of the module's boundary declare its functions alike.

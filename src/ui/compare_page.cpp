@@ -657,9 +657,8 @@ void ComparePage::saveChart() {
     if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
         path += QStringLiteral(".png");
     // Written through a temporary file: a failed save leaves an older picture whole.
-    const std::string problem = SavePng(chart_->image(), FileNameBytes(path));
-    if (!problem.empty())
-        error(QStringLiteral("Cannot write %1: %2").arg(path, qtext(problem)));
+    if (const Problem problem = SavePng(chart_->image(), FileNameBytes(path)))
+        error(QStringLiteral("Cannot write %1: %2").arg(path, qtext(*problem)));
 }
 
 void ComparePage::copyChart() {

@@ -88,7 +88,7 @@ public:
 
     // Writes the grid on show as CSV, as drivolan-cli's `show --format csv`
     // does; returns the error message, or nothing once the file is written.
-    QString saveGridCsv(const QString &path);
+    Problem saveGridCsv(const QString &path);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -178,12 +178,11 @@ void MainWindow::applyDesktopManners() {
     });
 }
 
-QString MainWindow::saveGridCsv(const QString &path) {
+Problem MainWindow::saveGridCsv(const QString &path) {
     // Replaced whole, as the pictures: a failed save leaves an older file as it was.
-    const std::string error = ReplaceFile(FileNameBytes(path), GridCsv(form_->G));
-    if (!error.empty())
-        return QStringLiteral("Cannot write %1: %2").arg(path, QString::fromStdString(error));
-    return {};
+    if (const Problem error = ReplaceFile(FileNameBytes(path), GridCsv(form_->G)))
+        return "Cannot write " + path.toStdString() + ": " + *error;
+    return std::nullopt;
 }
 
 void MainWindow::saveGridCsvAs() {
@@ -197,8 +196,8 @@ void MainWindow::saveGridCsvAs() {
         return;
     if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         path += QStringLiteral(".csv");
-    if (const QString error = saveGridCsv(path); !error.isEmpty())
-        showError(error);
+    if (const Problem error = saveGridCsv(path))
+        showError(QString::fromStdString(*error));
 }
 
 void MainWindow::printGridWithPreview() {

@@ -7,7 +7,7 @@
 
 namespace drivolan::ui {
 
-std::string SavePng(const QImage &image, const std::string &path) {
+Problem SavePng(const QImage &image, const std::string &path) {
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))

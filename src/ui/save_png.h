@@ -9,10 +9,12 @@
 
 #include <string>
 
+#include "stores/message_error.h"
+
 namespace drivolan::ui {
 
 // Returns the reason of a failure, or nothing when the file is written.
-std::string SavePng(const QImage &image, const std::string &path);
+Problem SavePng(const QImage &image, const std::string &path);
 
 // The system's bytes of a file name that Qt holds.
 std::string FileNameBytes(const QString &name);

@@ -64,9 +64,8 @@ int TakeScreenshot(MainWindow &window, const std::string &pngPath, const std::st
     // the picture is taken.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    const std::string error = SavePng(window.grab().toImage(), pngPath);
-    if (!error.empty()) {
-        err << "drivolan: cannot write " << pngPath << ": " << error << std::endl;
+    if (const Problem error = SavePng(window.grab().toImage(), pngPath)) {
+        err << "drivolan: cannot write " << pngPath << ": " << *error << std::endl;
         return 1;
     }
     return 0;

@@ -2,6 +2,7 @@
 // faults in a block that the fill must refuse rather than store.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "catalogue/notation.h"
@@ -11,8 +12,21 @@ namespace drivolan::testing {
 namespace {
 
 using catalogue::FamilyBlock;
-using catalogue::fillFamily;
-using catalogue::fillVehicle;
+// The fault a fill throws, or "" when it fills.
+std::string faultOf(const std::function<void()> &fill) {
+    try {
+        fill();
+    } catch (const catalogue::CatalogueFault &e) {
+        return e.message();
+    }
+    return {};
+}
+std::string familyFault(GearString &table, const FamilyBlock &block) {
+    return faultOf([&] { catalogue::fillFamily(table, block); });
+}
+std::string vehicleFault(GearTables &tables, const catalogue::VehicleBlock &block) {
+    return faultOf([&] { catalogue::fillVehicle(tables, block); });
+}
 using catalogue::VehicleBlock;
 
 TEST(FamilyNotation, WritesEachFormOfEntry) {
@@ -25,7 +39,7 @@ TEST(FamilyNotation, WritesEachFormOfEntry) {
                             .full = "\n4 B \"JBx 009\" 41/11 43/21 37/28 28/31 61/15\n"
                                     "5 - \"JB5 004\" - - - - 59/15\n"};
     GearString t;
-    ASSERT_EQ(fillFamily(t, block), "");
+    ASSERT_EQ(familyFault(t, block), "");
     EXPECT_EQ(rowOf(t, 1),
               (Row{" A ", "JB5 000", "", "41/11", "39/19", "33/25", "28/31", "", "", "58/15", ""}));
     EXPECT_EQ(rowOf(t, 2),
@@ -46,7 +60,7 @@ TEST(FamilyNotation, LeavesTheGroupEmptyForNumberedSets) {
                                     "2 49/11 44/17 47/27 40/31 39/38 30/37",
                             .rows = "000 1 68/14, 002 2 68/14, 003 1 68/14"};
     GearString t;
-    ASSERT_EQ(fillFamily(t, block), "");
+    ASSERT_EQ(familyFault(t, block), "");
     EXPECT_EQ(rowOf(t, 2), (Row{"", "TL8 002", "", "49/11", "44/17", "47/27", "40/31", "39/38",
                                 "30/37", "68/14", ""}));
     EXPECT_EQ(rowCount(t), 3);
@@ -59,7 +73,7 @@ TEST(FamilyNotation, ReplacesWhatTheRowsHeld) {
         t.at(c, 1) = "old";
     const FamilyBlock block{
         .key = TableKey::JA3, .gears = 5, .sets = "", .rows = "001 (index only)"};
-    ASSERT_EQ(fillFamily(t, block), "");
+    ASSERT_EQ(familyFault(t, block), "");
     EXPECT_EQ(rowOf(t, 1), (Row{"", "JA3 001", "", "", "", "", "", "", "", "", ""}));
 }
 
@@ -139,7 +153,7 @@ class FamilyFault : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(FamilyFault, IsRefusedWithAMessage) {
     GearString t;
-    const std::string message = fillFamily(t, GetParam().block);
+    const std::string message = familyFault(t, GetParam().block);
     EXPECT_NE(message.find(GetParam().want), std::string::npos) << message;
     EXPECT_TRUE(message.starts_with(keyName(GetParam().block.key) + ": ")) << message;
 }
@@ -153,7 +167,7 @@ TEST(FamilyNotation, RefusesMoreRowsThanATableHolds) {
         rows += ", 001 A 58/15";
     GearString t;
     const FamilyBlock block{TableKey::JB0, 4, "A 41/11 39/19 33/25 28/31", rows};
-    EXPECT_NE(fillFamily(t, block).find("more than 255 rows"), std::string::npos);
+    EXPECT_NE(familyFault(t, block).find("more than 255 rows"), std::string::npos);
 }
 
 TEST(FamilyNotation, RefusesMoreGearSetsThanLetters) {
@@ -165,7 +179,7 @@ TEST(FamilyNotation, RefusesMoreGearSetsThanLetters) {
     }
     GearString t;
     const FamilyBlock block{TableKey::JH1, 4, sets, rows};
-    EXPECT_NE(fillFamily(t, block).find("more than 26 gear sets"), std::string::npos);
+    EXPECT_NE(familyFault(t, block).find("more than 26 gear sets"), std::string::npos);
 }
 
 // Vehicle tables copy from a small JB0 and JB3 made for the test.
@@ -173,10 +187,10 @@ class VehicleNotation : public ::testing::Test {
 protected:
     void SetUp() override {
         tables_ = std::make_unique<GearTables>();
-        ASSERT_EQ(fillFamily(table(*tables_, TableKey::JB0),
+        ASSERT_EQ(familyFault(table(*tables_, TableKey::JB0),
                              {TableKey::JB0, 4, "A 41/11 39/19 33/25 28/31", "009 A 59/19"}),
                   "");
-        ASSERT_EQ(fillFamily(table(*tables_, TableKey::JB3),
+        ASSERT_EQ(familyFault(table(*tables_, TableKey::JB3),
                              {TableKey::JB3, 5,
                               "A 41/11 39/19 33/25 29/30 27/34\nC 41/11 43/21 37/28 29/30 31/39",
                               "010 A 57/16, 010 C 58/15, 017 C 61/15"}),
@@ -184,7 +198,7 @@ protected:
     }
 
     std::string fill(std::string_view rows, std::string_view full = {}) {
-        return fillVehicle(*tables_, {TableKey::X48, rows, full});
+        return vehicleFault(*tables_, {TableKey::X48, rows, full});
     }
 
     Row row(int r) const { return rowOf(table(*tables_, TableKey::X48), r); }

@@ -338,7 +338,7 @@ struct ChartRun {
 ChartRun runChart(ChartOptions options) {
     std::ostringstream out, err;
     const int status = RunChart(options, out, err, [](const Chart &chart, const std::string &) {
-        return chart.rows.size() == 1 ? std::string() : "drawn";
+        return chart.rows.size() == 1 ? Problem() : Problem("drawn");
     });
     return {status, out.str(), err.str()};
 }
@@ -375,7 +375,7 @@ TEST(ChartCommand, WritesTheSvgWithoutThePictureModule) {
         std::ostringstream out, err;
         const int status = RunChart(options, out, err, [](const Chart &, const std::string &) {
             ADD_FAILURE() << "the picture module was asked for an SVG";
-            return std::string("asked");
+            return Problem("asked");
         });
         return ChartRun{status, out.str(), err.str()};
     };

@@ -34,7 +34,7 @@ protected:
 TEST_F(ReplacingAFile, WritesTheNewContentWithTheOldPermissions) {
     std::ofstream(path) << "old";
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-    EXPECT_EQ(ReplaceFile(path, "new content"), "");
+    EXPECT_EQ(ReplaceFile(path, "new content"), std::nullopt);
     EXPECT_EQ(TempFolder::read(path), "new content");
     struct stat status {};
     ASSERT_EQ(stat(path.c_str(), &status), 0);
@@ -46,7 +46,7 @@ TEST_F(ReplacingAFile, WritesThroughASymbolicLink) {
     const std::string target = folder.file("target.png");
     std::ofstream(target) << "old";
     std::filesystem::create_symlink(target, path);
-    EXPECT_EQ(ReplaceFile(path, "new"), "");
+    EXPECT_EQ(ReplaceFile(path, "new"), std::nullopt);
     EXPECT_TRUE(std::filesystem::is_symlink(path));
     EXPECT_EQ(TempFolder::read(target), "new");
 }
@@ -65,7 +65,7 @@ TEST_F(ReplacingAFile, FailsWithTheReasonAndKeepsTheOldFile) {
     rlimit small = limit;
     small.rlim_cur = 1000;
     setrlimit(RLIMIT_FSIZE, &small);
-    const std::string error = ReplaceFile(path, std::string(5000, 'x'));
+    const Problem error = ReplaceFile(path, std::string(5000, 'x'));
     setrlimit(RLIMIT_FSIZE, &limit);
     sigaction(SIGXFSZ, &previous, nullptr);
     EXPECT_EQ(error, "File too large");
@@ -80,7 +80,7 @@ TEST_F(ReplacingAFile, WritesIntoAFifoOrADeviceAndNeverReplacesThem) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    EXPECT_EQ(ReplaceFile(path, "into the fifo"), "");
+    EXPECT_EQ(ReplaceFile(path, "into the fifo"), std::nullopt);
     char got[64] = {};
     EXPECT_EQ(::read(reader, got, sizeof got), 13);
     EXPECT_EQ(std::string(got), "into the fifo");
@@ -89,14 +89,14 @@ TEST_F(ReplacingAFile, WritesIntoAFifoOrADeviceAndNeverReplacesThem) {
 
     const std::string null = folder.file("null");
     std::filesystem::create_symlink("/dev/null", null);
-    EXPECT_EQ(ReplaceFile(null, "gone"), "");
+    EXPECT_EQ(ReplaceFile(null, "gone"), std::nullopt);
     EXPECT_TRUE(std::filesystem::is_symlink(null));
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 
     // A pipe as a program's standard output is, through /dev/stdout.
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
-    EXPECT_EQ(ReplaceFile("/proc/self/fd/" + std::to_string(ends[1]), "through"), "");
+    EXPECT_EQ(ReplaceFile("/proc/self/fd/" + std::to_string(ends[1]), "through"), std::nullopt);
     ::close(ends[1]);
     EXPECT_EQ(::read(ends[0], got, sizeof got), 7);
     ::close(ends[0]);
@@ -113,7 +113,7 @@ TEST_F(ReplacingAFile, RefusesAFolderAndASocket) {
     ASSERT_LT(socketPath.size(), sizeof address.sun_path);
     socketPath.copy(address.sun_path, socketPath.size());
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    EXPECT_NE(ReplaceFile(socketPath, "x"), "");
+    EXPECT_NE(ReplaceFile(socketPath, "x"), std::nullopt);
     ::close(listener);
     EXPECT_TRUE(std::filesystem::is_socket(socketPath));
     EXPECT_EQ(entries(), 2U);
@@ -125,7 +125,7 @@ TEST_F(ReplacingAFile, FollowsLinksToAFileStillToBeMade) {
     std::filesystem::create_directory(folder.path() / "sub");
     std::filesystem::create_symlink("sub/second", path);
     std::filesystem::create_symlink("../target.png", folder.path() / "sub" / "second");
-    EXPECT_EQ(ReplaceFile(path, "made"), "");
+    EXPECT_EQ(ReplaceFile(path, "made"), std::nullopt);
     EXPECT_TRUE(std::filesystem::is_symlink(path));
     EXPECT_EQ(TempFolder::read(folder.file("target.png")), "made");
     std::filesystem::create_symlink("loop", folder.file("loop"));

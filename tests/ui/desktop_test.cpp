@@ -279,14 +279,14 @@ TEST_F(DesktopTest, SavesTheSameCsvAsTheCommandLine) {
     clickPanel("Panel_Absolute_Ratio");
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("grid.csv"));
-    EXPECT_EQ(window.saveGridCsv(path), "");
+    EXPECT_EQ(window.saveGridCsv(path), std::nullopt);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     std::ostringstream out, err;
     ASSERT_EQ(RunShow({.entry = "X53", .ratio = 2, .speed = 2, .format = "csv"}, out, err), 0);
     EXPECT_EQ(file.readAll().toStdString(), out.str());
 
-    EXPECT_NE(window.saveGridCsv(folder.filePath(QStringLiteral("none/grid.csv"))), "")
+    EXPECT_NE(window.saveGridCsv(folder.filePath(QStringLiteral("none/grid.csv"))), std::nullopt)
         << "a file that cannot be written is reported";
 }
 
@@ -298,7 +298,7 @@ TEST_F(DesktopTest, SavesCsvIntoAFifo) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    EXPECT_EQ(window.saveGridCsv(QString::fromStdString(fifo)), "");
+    EXPECT_EQ(window.saveGridCsv(QString::fromStdString(fifo)), std::nullopt);
     std::string got(1 << 16, '\0');
     const ssize_t size = ::read(reader, got.data(), got.size());
     ::close(reader);
