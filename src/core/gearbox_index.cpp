@@ -155,7 +155,7 @@ std::string WithSeparator(std::string text, char separator) {
     return text;
 }
 
-GearboxIndex::GearboxIndex(const GearTables &tables) {
+GearboxIndex::GearboxIndex(const GearTables &tables) : tables_(tables) {
     // Family rows by their normalized key, for the listings of the vehicle tables.
     std::map<std::string, std::vector<std::size_t>> byKey;
     std::vector<RowCells> rowsOf; // the cells of each gearbox's own row
@@ -216,16 +216,6 @@ GearboxIndex::GearboxIndex(const GearTables &tables) {
             }
         }
     }
-    // The rows by key, in the order of a lookup.
-    for (const bool families : {true, false})
-        for (const Entry &entry : kEntries) {
-            if ((entry.T == 1) != families)
-                continue;
-            const GearString &table = tables[static_cast<int>(entry.table)];
-            for (int r = 1; r <= entry.N; ++r)
-                if (std::string key = ComparableKey(table.at(1, r)); !key.empty())
-                    rows_[std::move(key)].push_back({entry.table, r, trimmed(table.at(0, r))});
-        }
     std::vector<IndexedGearbox *> byName;
     for (std::size_t i = 0; i < gearboxes_.size(); ++i) {
         gearboxes_[i].order = static_cast<int>(i);
@@ -240,6 +230,19 @@ GearboxIndex::GearboxIndex(const GearTables &tables) {
 
 const std::vector<GearboxIndex::Row> &GearboxIndex::rowsOf(std::string_view key) const {
     static const std::vector<Row> none;
+    std::call_once(rowsBuilt_, [this] {
+        const GearTables &tables = tables_;
+        // The rows by key, in the order of a lookup.
+        for (const bool families : {true, false})
+            for (const Entry &entry : kEntries) {
+                if ((entry.T == 1) != families)
+                    continue;
+                const GearString &table = tables[static_cast<int>(entry.table)];
+                for (int r = 1; r <= entry.N; ++r)
+                    if (std::string key = ComparableKey(table.at(1, r)); !key.empty())
+                        rows_[std::move(key)].push_back({entry.table, r, trimmed(table.at(0, r))});
+            }
+    });
     const auto it = rows_.find(key);
     return it == rows_.end() ? none : it->second;
 }

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,7 +93,10 @@ public:
 private:
     std::vector<IndexedGearbox> gearboxes_;
     std::vector<std::string> families_;
-    std::map<std::string, std::vector<Row>, std::less<>> rows_;
+    // Built on the first lookup by key: the finder alone never needs it.
+    const GearTables &tables_;
+    mutable std::once_flag rowsBuilt_;
+    mutable std::map<std::string, std::vector<Row>, std::less<>> rows_;
 };
 
 // One of the user's own gearboxes for the finder, by its name and its ratio
