@@ -139,7 +139,7 @@ export class ComparePage {
     const odometer = this.changeField('Edit_Odometer_Distance', 'Odometer over', { decimal: true, placeholder: '10000' });
     this.odometerNote = el('p', { id: 'Label_Odometer_Note', class: 'warning', role: 'status' });
     this.odometer = el('table', { id: 'Table_Odometer', class: 'results' },
-                       el('caption', {}, 'Odometer: tyre B against a speedometer set for tyre A'), el('thead'), el('tbody'));
+                       el('caption', {}, 'Odometer check'), el('thead'), el('tbody'));
     this.sizesTitle = el('p', { id: 'Label_Tyre_Sizes', class: 'status' });
     this.lawNote = el('p', { id: 'Label_Speedometer_Law', class: 'hint' });
     this.sizes = el('table', { id: 'Table_Tyre_Sizes', class: 'results' },

@@ -496,18 +496,54 @@ describe('the pages of the window', () => {
     await page.done();
   });
 
-  // Each page at a desktop's and a phone's size: a screenshot to look at, no
-  // part wider than the screen outside the tables' own scrolling boxes,
-  // targets of 44 x 44 px and fields of 16 px text on the phone, and axe.
+  // No part wider than the screen outside the tables' own scrolling boxes;
+  // on a phone, targets of 44 x 44 px, fields of 16 px text and tables of 14
+  // px; axe finds no critical or serious violation.
+  async function checkLayout(page, root, phone) {
+    const wide = await page.evaluate((rootSelector) =>
+      [...document.querySelectorAll(`${rootSelector} *`)]
+        .filter((e) => !e.closest('.results-box, .chart, .find-gears, .grid') && e.getBoundingClientRect().right > innerWidth + 1)
+        .map((e) => e.id || e.className || e.tagName), root);
+    assert.deepEqual(wide, []);
+    if (phone) {
+      const small = await page.evaluate((rootSelector) =>
+        [...document.querySelectorAll(`${rootSelector} button, ${rootSelector} input:not([type=checkbox]):not([type=file]), ${rootSelector} select`)]
+          .filter((e) => e.offsetParent !== null && !e.closest('.find-gears'))
+          .filter((e) => {
+            const r = e.getBoundingClientRect();
+            return r.height < 44 || r.width < 44 || parseFloat(getComputedStyle(e).fontSize) < (e.tagName === 'BUTTON' ? 14 : 16);
+          })
+          .map((e) => e.id || e.textContent), root);
+      assert.deepEqual(small, []);
+      const smallTables = await page.evaluate((rootSelector) =>
+        [...document.querySelectorAll(`${rootSelector} table.results`)]
+          .filter((t) => t.offsetParent !== null && [...t.querySelectorAll('th, td')].some((c) => parseFloat(getComputedStyle(c).fontSize) < 14))
+          .map((t) => t.id), root);
+      assert.deepEqual(smallTables, []);
+    }
+    if (axeSource) {
+      await page.evaluate(axeSource);
+      const violations = await page.evaluate(async (rootSelector) => {
+        const result = await window.axe.run(document.querySelector(rootSelector));
+        return result.violations.filter((v) => v.impact === 'critical' || v.impact === 'serious')
+          .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', ')}`);
+      }, root);
+      assert.deepEqual(violations, []);
+    }
+  }
+
+  // Each page at a desktop's and a phone's size: a screenshot to look at and
+  // checkLayout.
   const pages = [
     { name: 'find', tabs: ['TabSheet_Find_Gearbox'], root: '#TabSheet_Find_Gearbox', setup: async (page) => {
       await typeInto(page, '#Find_Index', 'jb3'); } },
     { name: 'compare', tabs: ['TabSheet_Gear_Chart'], root: '#TabSheet_Gear_Chart' },
     { name: 'perform', tabs: ['TabSheet_Performance'], root: '#TabSheet_Performance' },
   ];
+  const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
   const sizes = [
     { name: 'desktop', viewport: { width: 1280, height: 800 } },
-    { name: 'phone', viewport: { width: 375, height: 812, isMobile: true, hasTouch: true, deviceScaleFactor: 2 } },
+    { name: 'phone', viewport: { width: 375, height: 812, ...phone } },
   ];
   for (const p of pages)
     for (const size of sizes)
@@ -516,32 +552,35 @@ describe('the pages of the window', () => {
         for (const name of p.tabs) await tab(page, name);
         if (p.setup) await p.setup(page);
         await page.screenshot({ path: join(shots, `${p.name}-${size.name}.png`), fullPage: size.name === 'phone' });
-        const wide = await page.evaluate((rootSelector) =>
-          [...document.querySelectorAll(`${rootSelector} *`)]
-            .filter((e) => !e.closest('.results-box, .chart, .find-gears, .grid') && e.getBoundingClientRect().right > innerWidth + 1)
-            .map((e) => e.id || e.className || e.tagName), p.root);
-        assert.deepEqual(wide, []);
-        if (size.name === 'phone') {
-          const small = await page.evaluate((rootSelector) =>
-            [...document.querySelectorAll(`${rootSelector} button, ${rootSelector} input:not([type=checkbox]):not([type=file]), ${rootSelector} select`)]
-              .filter((e) => e.offsetParent !== null && !e.closest('.find-gears'))
-              .filter((e) => {
-                const r = e.getBoundingClientRect();
-                return r.height < 44 || r.width < 44 || parseFloat(getComputedStyle(e).fontSize) < (e.tagName === 'BUTTON' ? 14 : 16);
-              })
-              .map((e) => e.id || e.textContent), p.root);
-          assert.deepEqual(small, []);
-        }
-        if (axeSource) {
-          await page.evaluate(axeSource);
-          const violations = await page.evaluate(async (rootSelector) => {
-            const result = await window.axe.run(document.querySelector(rootSelector));
-            return result.violations.filter((v) => v.impact === 'critical' || v.impact === 'serious')
-              .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', ')}`);
-          }, p.root);
-          assert.deepEqual(violations, []);
-        }
+        await checkLayout(page, p.root, size.name === 'phone');
         assert.deepEqual(page.errors, []);
         await page.done();
       });
+
+  // The Compare page's three tabs with the tyre fields in use (tyre B
+  // 205/55 R16, tyre A measured, upshift speeds, an odometer distance) on a
+  // large phone and a wide desktop: compare-TAB-WIDTHxHEIGHT.png.
+  for (const viewport of [{ width: 412, height: 915, ...phone }, { width: 1400, height: 1000 }])
+    test(`the Compare page's tabs at ${viewport.width} x ${viewport.height}: fit, are reachable and accessible`, async () => {
+      const page = await open(viewport);
+      await tab(page, 'TabSheet_Gear_Chart');
+      for (const [name, item] of [['Width_2', '205'], ['Profile_2', '55'], ['Wheel_2', '16']])
+        await page.select(`#${name} select`, item);
+      const fill = {
+        figures: [['#Edit_Road_Speeds', '50 100 130'], ['#Edit_Shift_Speeds', '1=5500 2=6000']],
+        speedo: [['#Edit_Circumference_A', '1790'], ['#Edit_Odometer_Distance', '500']],
+        sizes: [],
+      };
+      for (const [key, fields] of Object.entries(fill)) {
+        await compareTab(page, key);
+        for (const [selector, text] of fields) await commit(page, selector, text);
+        await page.click(`[data-compare-tab="${key}"]`);
+        await page.screenshot({ path: join(shots, `compare-${key}-${viewport.width}x${viewport.height}.png`),
+                                fullPage: viewport.width < 700 });
+        await checkLayout(page, '#TabSheet_Gear_Chart', viewport.width < 700);
+      }
+      assert.equal(await page.$eval('#Table_Tyre_Sizes tbody', (b) => b.rows.length), 232);
+      assert.deepEqual(page.errors, []);
+      await page.done();
+    });
 });
