@@ -166,7 +166,12 @@ export class ComparePage {
       const tabId = `Tab_Compare_${key}`;
       const button = el('button', { type: 'button', role: 'tab', id: tabId, 'aria-controls': `Panel_Compare_${key}`,
                                     'data-compare-tab': key }, label);
-      button.addEventListener('click', () => this.showTab(key));
+      // The tab keeps the focus, which a field left by this click may have
+      // taken back on its way out (the page follows the core's focus).
+      button.addEventListener('click', () => {
+        this.showTab(key);
+        button.focus();
+      });
       this.tabs.append(button);
       this.panels[key] = el('div', { id: `Panel_Compare_${key}`, class: 'compare-panel', role: 'tabpanel', 'aria-labelledby': tabId },
                             ...parts);

@@ -453,6 +453,13 @@ describe('the pages of the window', () => {
     want = nativeDump(`${script}\ntype Edit_Shift_Speeds 7=1`, 'compare');
     assert.equal(await textOf(page, '#Label_Shift_Speeds_Note'), want.Label_Shift_Speeds_Note);
     assert.deepEqual(await table(page, '#Table_Drive_Figures'), want.Table_Drive_Figures);
+    // Left by a tap on another tab: the text is taken and the tab keeps the focus.
+    await typeInto(page, '#Edit_Shift_Speeds', '1=5000');
+    await compareTab(page, 'sizes');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'Tab_Compare_sizes');
+    want = nativeDump(`${script}\ntype Edit_Shift_Speeds 1=5000`, 'compare');
+    assert.deepEqual(await table(page, '#Table_Drive_Figures'), want.Table_Drive_Figures);
+    assert.equal(await page.$eval('#Label_Shift_Speeds_Note', (e) => e.textContent), '');
     assert.deepEqual(page.errors, []);
     await page.done();
   });
