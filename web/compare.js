@@ -2,10 +2,12 @@
 // so that a re-sort of the grid keeps it), the user's own gearboxes (kept in
 // the browser's storage, imported from and exported to the desktop's
 // gearboxes.json), the chart of the set, the drive figures at road speeds and
-// the speedometer check of tyre B against tyre A. Each control is one user
-// event of the core; the page is redrawn from `dump compare` (with the group
-// of an index that stands in two, as the window names it), one way, and the
-// chart from the core's chart of the set.
+// upshift speeds per gear, the speedometer check of tyre B against tyre A with
+// measured rolling circumferences and the odometer over a distance, and the
+// tyre sizes within the tolerance of tyre A. Each control is one user event
+// of the core; the page is redrawn from `dump compare` (with the group of an
+// index that stands in two, as the window names it) and `dump tyres`, one
+// way, and the chart from the core's chart of the set.
 import { drawChart } from './chart.js';
 import { download, el, field, fillTable } from './page-parts.js';
 
@@ -30,6 +32,32 @@ export class ComparePage {
     const b = el('button', { type: 'button', id, 'data-control': core ? id : undefined, title }, text);
     b.addEventListener('click', onClick);
     return b;
+  }
+
+  // A text field of the core's that takes its text when the user leaves it
+  // or presses Enter (a measured circumference is no number half typed).
+  changeField(name, label, options) {
+    const { run, win } = this.context;
+    const part = field(name, label, () => {}, options);
+    const input = part.querySelector('input');
+    input.addEventListener('change', () => run(() => win().typeText(name, input.value)));
+    return part;
+  }
+
+  // Shows one of the tabs under the chart: "figures", "speedo" or "sizes".
+  showTab(key) {
+    this.shownTab = key;
+    for (const [k, panel] of Object.entries(this.panels)) {
+      panel.hidden = k !== key;
+      const button = this.tabs.querySelector(`[data-compare-tab="${k}"]`);
+      button.setAttribute('aria-selected', String(k === key));
+      button.tabIndex = k === key ? 0 : -1;
+    }
+    if (key !== 'figures' && this.toleranceRow.parentElement !== this.panels[key])
+      this.panels[key].prepend(this.toleranceRow);
+    // The measured circumferences belong to the check; the sizes compare sizes.
+    for (const id of ['Edit_Circumference_A', 'Edit_Circumference_B'])
+      this.toleranceRow.querySelector(`#${id}`).parentElement.hidden = key === 'sizes';
   }
 
   build() {
@@ -83,9 +111,15 @@ export class ComparePage {
       this.storeProblem, this.newFile, this.importFile,
       el('label', { class: 'check' }, this.fullLines, 'Full lines from standstill'));
 
-    // Drive figures and the speedometer check.
+    // Under the chart, three tabs as the window has them: the drive figures
+    // (road speeds, upshift speeds per gear), the speedometer check (the
+    // tolerance, measured circumferences, the odometer over a distance) and
+    // the tyre sizes within the tolerance of tyre A.
     const speeds = field('Edit_Road_Speeds', 'Road speeds', (value) => run(() => win().typeText('Edit_Road_Speeds', value)),
                          { placeholder: 'such as 50 100 130' });
+    const shifts = this.changeField('Edit_Shift_Speeds', 'Upshift at, rpm per gear',
+                                    { placeholder: '1=5500 2=6000 (else the rpm value)', wide: true });
+    this.shiftNote = el('p', { id: 'Label_Shift_Speeds_Note', class: 'warning', role: 'status' });
     this.figures = el('table', { id: 'Table_Drive_Figures', class: 'results' },
                       el('caption', {}, 'Drive figures'), el('thead'), el('tbody'));
     const tolerance = field('Spin_Tolerance', 'Speedometer tolerance, %', () => {}, { decimal: true });
@@ -96,16 +130,64 @@ export class ComparePage {
       const outcome = win().typeText('Spin_Tolerance', this.tolerance.value);
       return outcome.kind === 'action' ? { kind: 'number', message: outcome.message } : outcome;
     }));
+    const measuredA = this.changeField('Edit_Circumference_A', 'Measured circumference A', { decimal: true, placeholder: 'nominal' });
+    const measuredB = this.changeField('Edit_Circumference_B', 'Measured circumference B', { decimal: true, placeholder: 'nominal' });
+    this.measuredNote = el('p', { id: 'Label_Circumference_Note', class: 'warning', role: 'status' });
     this.speedo = el('table', { id: 'Table_Speedometer', class: 'results' },
                      el('caption', {}, 'Speedometer check: tyre B against tyre A'), el('thead'), el('tbody'));
     this.verdict = el('p', { id: 'Label_Speedometer_Verdict', role: 'status' });
+    const odometer = this.changeField('Edit_Odometer_Distance', 'Odometer over', { decimal: true, placeholder: '10000' });
+    this.odometerNote = el('p', { id: 'Label_Odometer_Note', class: 'warning', role: 'status' });
+    this.odometer = el('table', { id: 'Table_Odometer', class: 'results' },
+                       el('caption', {}, 'Odometer check'), el('thead'), el('tbody'));
+    this.sizesTitle = el('p', { id: 'Label_Tyre_Sizes', class: 'status' });
+    this.lawNote = el('p', { id: 'Label_Speedometer_Law', class: 'hint' });
+    this.sizes = el('table', { id: 'Table_Tyre_Sizes', class: 'results' },
+                    el('caption', { class: 'visually-hidden' }, 'Tyre sizes within the tolerance of tyre A'), el('thead'), el('tbody'));
 
     this.chart = document.getElementById('Chart_Gear');
     const main = el('div', { class: 'compare-main' });
     this.chart.replaceWith(main);
-    const box = (table, label) => el('div', { class: 'results-box', tabindex: '0', role: 'region', 'aria-label': label }, table);
-    main.append(this.chart, el('div', { class: 'form-row' }, speeds), box(this.figures, 'Drive figures'),
-                el('div', { class: 'form-row' }, tolerance), box(this.speedo, 'Speedometer check'), this.verdict);
+    const box = (table, label, extra = '') =>
+      el('div', { class: `results-box ${extra}`.trim(), tabindex: '0', role: 'region', 'aria-label': label }, table);
+    // The tolerance serves the check and the sizes: it moves to the tab on show.
+    this.toleranceRow = el('div', { class: 'form-row' }, tolerance, measuredA, measuredB);
+    const panels = {
+      figures: ['Drive figures', el('div', { class: 'form-row' }, speeds, shifts), this.shiftNote, box(this.figures, 'Drive figures')],
+      speedo: ['Speedometer check', this.toleranceRow, this.measuredNote, box(this.speedo, 'Speedometer check'), this.verdict,
+               el('div', { class: 'form-row' }, odometer), this.odometerNote, box(this.odometer, 'Odometer check')],
+      sizes: ['Tyre sizes', this.sizesTitle, this.lawNote, box(this.sizes, 'Tyre sizes within the tolerance of tyre A', 'sizes-results')],
+    };
+    this.tabs = el('div', { class: 'tabs small compare-tabs', role: 'tablist', 'aria-label': 'Figures of the compared gearboxes' });
+    this.panels = {};
+    const keys = Object.keys(panels);
+    for (const key of keys) {
+      const [label, ...parts] = panels[key];
+      const tabId = `Tab_Compare_${key}`;
+      const button = el('button', { type: 'button', role: 'tab', id: tabId, 'aria-controls': `Panel_Compare_${key}`,
+                                    'data-compare-tab': key }, label);
+      // The tab keeps the focus, which a field left by this click may have
+      // taken back on its way out (the page follows the core's focus).
+      button.addEventListener('click', () => {
+        this.showTab(key);
+        button.focus();
+      });
+      this.tabs.append(button);
+      this.panels[key] = el('div', { id: `Panel_Compare_${key}`, class: 'compare-panel', role: 'tabpanel', 'aria-labelledby': tabId },
+                            ...parts);
+    }
+    // The arrows, Home and End move between the tabs, as in the page's other tab lists.
+    this.tabs.addEventListener('keydown', (event) => {
+      const at = keys.indexOf(document.activeElement?.dataset.compareTab);
+      const to = { ArrowRight: at + 1, ArrowLeft: at - 1, Home: 0, End: keys.length - 1 }[event.key];
+      if (at < 0 || to === undefined) return;
+      event.preventDefault();
+      const key = keys[(to + keys.length) % keys.length];
+      this.showTab(key);
+      this.tabs.querySelector(`[data-compare-tab="${key}"]`).focus();
+    });
+    main.append(this.chart, this.tabs, ...Object.values(this.panels));
+    this.showTab('figures');
     // The chart scrolls sideways on a narrow screen: a region the keyboard reaches.
     this.chart.setAttribute('tabindex', '0');
     this.chart.setAttribute('role', 'region');
@@ -248,7 +330,35 @@ export class ComparePage {
     if (document.activeElement !== this.tolerance) this.tolerance.value = String(dump.Spin_Tolerance);
     fillTable(this.speedo, dump.Table_Speedometer.headers, dump.Table_Speedometer.rows);
     this.verdict.textContent = dump.Label_Speedometer_Verdict;
+    this.refreshTyres(dump);
     this.refreshChart();
+  }
+
+  // The tyre fields (a field left out of the dump is blank), the units they
+  // are typed in, what they left unread, the odometer and the tyre sizes.
+  refreshTyres(dump) {
+    const { win } = this.context;
+    const units = JSON.parse(win().compareUnits());
+    const fields = {
+      Edit_Shift_Speeds: null,
+      Edit_Circumference_A: `Measured circumference A, ${units.circumference}`,
+      Edit_Circumference_B: `Measured circumference B, ${units.circumference}`,
+      Edit_Odometer_Distance: `Odometer over, ${units.distance}`,
+    };
+    const tyres = JSON.parse(win().dumpPage('tyres'));
+    for (const [id, label] of Object.entries(fields)) {
+      const input = document.getElementById(id);
+      const text = (id === 'Edit_Odometer_Distance' ? tyres : dump)[id] ?? '';
+      if (document.activeElement !== input && input.value !== text) input.value = text;
+      if (label !== null && input.labels[0].textContent !== label) input.labels[0].textContent = label;
+    }
+    this.shiftNote.textContent = dump.Label_Shift_Speeds_Note ?? '';
+    this.measuredNote.textContent = dump.Label_Circumference_Note ?? '';
+    this.odometerNote.textContent = tyres.Label_Odometer_Note;
+    fillTable(this.odometer, tyres.Table_Odometer.headers, tyres.Table_Odometer.rows);
+    this.sizesTitle.textContent = tyres.Label_Tyre_Sizes;
+    this.lawNote.textContent = tyres.Label_Speedometer_Law;
+    fillTable(this.sizes, tyres.Table_Tyre_Sizes.headers, tyres.Table_Tyre_Sizes.rows);
   }
 
   refreshChart() {

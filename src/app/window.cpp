@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "compare/figures.h"
 #include "core/chart.h"
 #include "perform/gearbox.h"
 
@@ -290,7 +291,7 @@ void Window::Follow() {
                           measured.textA);
     perform.SetDefaultCircumference(
         measured.a ? std::optional<double>(static_cast<double>(*measured.a) / 10000) : std::nullopt,
-        measured.textA);
+        measured.textA, measured.a ? MeasuredMillimetresText(*measured.a) : std::string());
     perform.SetGearboxes(ResolveSet(compare.set(), followedOwn_));
 }
 

@@ -83,7 +83,8 @@ const std::vector<ProfileOption> &carOptions() {
         {"shift_time", &PerformOptions::shiftTime},
         {"grip", &PerformOptions::grip},
         {"driven_share", &PerformOptions::drivenShare},
-        {"tyre", &PerformOptions::tyre}};
+        {"tyre", &PerformOptions::tyre},
+        {"circumference", &PerformOptions::circumference}};
     return options;
 }
 
@@ -125,9 +126,12 @@ PerformOptions withSaved(PerformOptions o) {
     if (!o.car.empty()) {
         const Profile p = savedProfile(ProfileKind::kCar, o.car, o.dataDir);
         const bool dragGiven = !o.cda.empty() || !o.cd.empty() || !o.area.empty();
+        // The measured circumference was the saved tyre's: a tyre given is another.
+        const bool tyreGiven = !o.tyre.empty();
         for (const ProfileOption &f : carOptions()) {
             const bool drag = f.key == "cd" || f.key == "area" || f.key == "cda";
-            if ((o.*f.option).empty() && !(dragGiven && drag))
+            if ((o.*f.option).empty() && !(dragGiven && drag) &&
+                !(tyreGiven && f.key == "circumference"))
                 o.*f.option = p.value(f.key);
         }
     }
@@ -865,7 +869,10 @@ CLI::App *AddProfileCommand(CLI::App &app, bool car, ProfileOptions &o) {
                  {"--shift-time", &v.shiftTime, "Time of a shift, s"},
                  {"--grip", &v.grip, "Tyre grip coefficient, with --driven-share"},
                  {"--driven-share", &v.drivenShare, "Share of the weight on the driven axle"},
-                 {"--tyre", &v.tyre, "Tyre W/P R"}})
+                 {"--tyre", &v.tyre, "Tyre W/P R"},
+                 {"--circumference", &v.circumference,
+                  "The tyre's rolling circumference measured by rolling the car one turn of "
+                  "the wheel, mm"}})
             add->add_option(name, *field, help);
     } else {
         for (const auto &[name, field, help] :
@@ -967,6 +974,16 @@ int RunProfile(bool car, const ProfileOptions &o, std::ostream &out, std::ostrea
             for (auto &[key, text] : values)
                 if (f.key == key)
                     p.values.emplace_back(key, text);
+        // The measured circumference, last as the file has it.
+        if (car && !v.circumference.empty()) {
+            try {
+                ReadMeasuredCircumference(v.circumference, kLengthMillimetres, '.');
+            } catch (const NumberError &e) {
+                err << command << ": --circumference: " << e.message() << "\n";
+                return 2;
+            }
+            p.values.emplace_back("circumference", v.circumference);
+        }
         store.add(p);
         out << "Saved " << KindName(kind) << " \"" << p.name << "\" in " << store.file().string()
             << "\n";

@@ -204,6 +204,12 @@ std::string MeasuredUnitName(int lengthUnit) {
     return lengthUnit == kLengthInches ? "in" : "mm";
 }
 
+std::string MeasuredMillimetresText(Num hundredths) {
+    // A hundredth of a cm is 100 thousandths of a mm; the general form writes
+    // no trailing zero.
+    return ScaledText(RoundInt(hundredths * 100), 3, '.');
+}
+
 int ReadOdometerDistance(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos)

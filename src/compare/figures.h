@@ -111,6 +111,11 @@ inline constexpr int kMaxOdometerDistance = 1000000;
 Num ReadMeasuredCircumference(std::string_view text, int lengthUnit, char separator);
 // The unit a measured circumference is typed in: "mm" or "in".
 std::string MeasuredUnitName(int lengthUnit);
+// A measured circumference (hundredths of a cm, ReadMeasuredCircumference) in
+// mm with a full stop, to a thousandth of a mm and without trailing zeros:
+// "1790", "1790.7" (70.5 in). Read back in mm it gives the same length for one
+// typed in whole or decimal mm, or in inches to two decimals.
+std::string MeasuredMillimetresText(Num hundredths);
 // The distance of the odometer check typed (blank for
 // kDefaultOdometerDistance): a whole number from 1 to kMaxOdometerDistance.
 // Throws NumberError.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compare/figures.h"
 #include "find/search.h"
 #include "perform/gearbox.h"
 
@@ -134,6 +135,9 @@ PerformSession::PerformSession(const std::filesystem::path &dataFolder, const Ge
 }
 
 void PerformSession::SetText(Field field, std::string text) {
+    // The measured circumference of a picked car was its tyre's.
+    if (field == Field::Tyre && text != texts_[static_cast<int>(field)])
+        carCircumference_.clear();
     texts_[static_cast<int>(field)] = std::move(text);
     if (field != Field::EngineName && field != Field::CarName)
         update();
@@ -154,9 +158,13 @@ void PerformSession::SetDefaultTyre(std::string tyre) {
     update();
 }
 
-void PerformSession::SetDefaultCircumference(std::optional<double> metres, std::string text) {
-    if (!metres)
+void PerformSession::SetDefaultCircumference(std::optional<double> metres, std::string text,
+                                             std::string millimetres) {
+    if (!metres) {
         text.clear();
+        millimetres.clear();
+    }
+    defaultCircumferenceMm_ = std::move(millimetres);
     if (metres == defaultCircumference_ && text == defaultCircumferenceText_)
         return;
     defaultCircumference_ = metres;
@@ -306,6 +314,18 @@ void PerformSession::readFields(Engine &engine, Car &car, std::vector<std::strin
         errors_[static_cast<int>(Field::Tyre)] =
             given(Field::Tyre) ? e.message() : "tyre A: " + e.message();
     }
+    // The picked car's measured circumference replaces its tyre's, in metres
+    // as the window gives tyre A's.
+    if (!carCircumference_.empty() && errors_[static_cast<int>(Field::Tyre)].empty()) {
+        try {
+            car.rollingCircumference = static_cast<double>(ReadMeasuredCircumference(
+                                           carCircumference_, kLengthMillimetres, '.')) /
+                                       10000;
+        } catch (const NumberError &e) {
+            errors_[static_cast<int>(Field::Tyre)] =
+                "the car's measured circumference: " + e.message();
+        }
+    }
 }
 
 void PerformSession::update() {
@@ -351,7 +371,9 @@ void PerformSession::update() {
                       FigureText(m.car().mass, 0) + " kg, C_d A " +
                       FigureText(m.car().dragArea, 3) + " m\xc2\xb2, rolling circumference " +
                       FigureText(m.car().rollingCircumference * 100, 2) + " cm" +
-                      (trimmed(text(Field::Tyre)).empty() && defaultCircumference_
+                      (!carCircumference_.empty()
+                           ? " measured (" + carCircumference_ + " mm, kept with the car)."
+                       : trimmed(text(Field::Tyre)).empty() && defaultCircumference_
                            ? " measured (" + defaultCircumferenceText_ + ")."
                            : ".");
         } catch (const InputError &e) {
@@ -488,6 +510,14 @@ Profile PerformSession::profileOf(ProfileKind kind) const {
             if (!value.empty())
                 p.values.emplace_back(std::string(f.key), value);
         }
+    // The measured circumference of its tyre, last as ProfileKeys has it.
+    if (kind == ProfileKind::kCar) {
+        if (!carCircumference_.empty())
+            p.values.emplace_back("circumference", carCircumference_);
+        else if (trimmed(text(Field::Tyre)).empty() && defaultCircumference_ &&
+                 !defaultCircumferenceMm_.empty())
+            p.values.emplace_back("circumference", defaultCircumferenceMm_);
+    }
     return p;
 }
 
@@ -531,6 +561,8 @@ void PerformSession::pick(ProfileKind kind, const std::string &name) {
     for (const FieldInfo &f : Fields())
         if (kind == ProfileKind::kEngine ? IsEngineField(f.field) : IsCarField(f.field))
             texts_[static_cast<int>(f.field)] = p->value(f.key);
+    if (kind == ProfileKind::kCar)
+        carCircumference_ = p->value("circumference");
     texts_[static_cast<int>(kind == ProfileKind::kEngine ? Field::EngineName : Field::CarName)] =
         name;
     update();
@@ -686,6 +718,8 @@ ordered_json PerformSession::Dump() const {
     inputs["default_tyre"] = defaultTyre_;
     if (defaultCircumference_)
         inputs["default_circumference"] = defaultCircumferenceText_;
+    if (!carCircumference_.empty())
+        inputs["car_circumference"] = carCircumference_;
     out["inputs"] = std::move(inputs);
     for (const Field f : {Field::EngineName, Field::CarName})
         out[std::string(Info(f).control)] = text(f);

@@ -133,10 +133,12 @@ public:
     // The speed unit of the Gearboxes page: in mph the page shows 0-60 mph
     // for 0-100 km/h and the top speed in mph, and ranks by them.
     void SetMph(bool mph);
-    // A rolling circumference measured for tyre A, in metres, and as typed
-    // ("1790 mm"): a blank tyre field takes it in place of tyre A's own.
-    // Nothing for none.
-    void SetDefaultCircumference(std::optional<double> metres, std::string text);
+    // A rolling circumference measured for tyre A, in metres, as typed
+    // ("1790 mm") and in mm as a saved car keeps it (MeasuredMillimetresText):
+    // a blank tyre field takes it in place of tyre A's own, and a car saved
+    // with a blank tyre field keeps it. Nothing for none.
+    void SetDefaultCircumference(std::optional<double> metres, std::string text,
+                                 std::string millimetres = {});
     // The comparison set's gearboxes, in its order.
     void SetGearboxes(std::vector<Gearbox> boxes);
     // The user's own gearboxes, ranked beside the catalogue.
@@ -155,6 +157,11 @@ public:
     // name field (replacing one of that name), Delete removes the one of that
     // name, Pick fills the fields from a saved one. Each throws StoreError or
     // InputError with the message for the user.
+    //
+    // A car keeps the measured circumference its tyre has: the picked car's
+    // own (carCircumference()), else tyre A's where the tyre field is blank.
+    // A picked car's measured circumference replaces its tyre's until the
+    // tyre field is changed or another car is picked.
     void SaveEngine();
     void DeleteEngine();
     void PickEngine(const std::string &name);
@@ -179,6 +186,9 @@ public:
     bool mph() const { return mph_; }
     // The measured circumference a blank tyre field takes, as typed; empty for none.
     const std::string &defaultCircumference() const { return defaultCircumferenceText_; }
+    // The measured circumference of the picked car's tyre, in mm as its file
+    // has it; empty for none.
+    const std::string &carCircumference() const { return carCircumference_; }
     // The model of the fields, or nothing while they do not make one.
     const std::shared_ptr<const Model> &model() const { return model_; }
     // One line: what is missing, or the engine's range and the car.
@@ -231,6 +241,8 @@ private:
     bool mph_ = false;
     std::optional<double> defaultCircumference_;
     std::string defaultCircumferenceText_;
+    std::string defaultCircumferenceMm_;
+    std::string carCircumference_;
     std::shared_ptr<const Model> model_;
     std::string status_;
     std::vector<Gearbox> boxes_, own_;

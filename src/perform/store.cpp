@@ -94,8 +94,8 @@ const std::vector<std::string_view> &ProfileKeys(ProfileKind kind) {
         "torque", "power_kw", "power_rpm",  "peak_torque_nm", "peak_torque_rpm",
         "idle",   "redline",  "launch_rpm", "engine_inertia"};
     static const std::vector<std::string_view> car{
-        "mass",          "cd",         "area", "cda",          "crr", "efficiency", "rho",
-        "wheel_inertia", "shift_time", "grip", "driven_share", "tyre"};
+        "mass",          "cd",         "area", "cda",          "crr",  "efficiency",   "rho",
+        "wheel_inertia", "shift_time", "grip", "driven_share", "tyre", "circumference"};
     return kind == ProfileKind::kEngine ? engine : car;
 }
 

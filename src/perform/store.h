@@ -9,9 +9,11 @@
 //
 // An item holds the texts of the performance page's fields as typed (numbers
 // with a full stop), under the keys of ProfileKeys(); a field left blank is
-// not written. A JSON number is read as its text. Members this program does
-// not know, in the document and in an item, are kept when the file is written
-// again.
+// not written. A car's "circumference" is the rolling circumference measured
+// for its tyre, in mm ("1790"), which replaces the tyre's own; a car without
+// it (every file written before it was kept) has the tyre's own. A JSON number is read as its text.
+// Members this program does not know, in the document and in an item, are kept when the file is
+// written again.
 //
 // The file is changed as the gearbox file is: an exclusive lock on
 // ".engines.json.lock" (".cars.json.lock") from the reading to the rename, the

@@ -598,10 +598,14 @@ void PerformPage::refresh() {
                                                            "#d00000; background: #fff0f0; }"));
         edit->setToolTip(error.empty() ? qtext(info.label) : QString::fromStdString(error));
     }
+    // The measured circumference a blank tyre takes: the picked car's, else tyre A's.
     if (fields_[static_cast<std::size_t>(Field::Tyre)])
         fields_[static_cast<std::size_t>(Field::Tyre)]->setPlaceholderText(
             QStringLiteral("tyre A: ") + QString::fromStdString(s.defaultTyre()) +
-            (s.defaultCircumference().empty()
+            (!s.carCircumference().empty()
+                 ? QStringLiteral(", measured ") + QString::fromStdString(s.carCircumference()) +
+                       QStringLiteral(" mm (kept with the car)")
+             : s.defaultCircumference().empty()
                  ? QString()
                  : QStringLiteral(", measured ") +
                        QString::fromStdString(s.defaultCircumference())));

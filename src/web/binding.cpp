@@ -25,6 +25,7 @@
 
 #include "calc/columns.h"
 #include "calc/number.h"
+#include "compare/figures.h"
 #include "core/chart.h"
 #include "core/chart_scene.h"
 #include "core/events.h"
@@ -279,7 +280,8 @@ public:
     }
 
     // A page as the replay's `dump PAGE` prints it: "find", "compare",
-    // "perform" (else the catalogue page).
+    // "perform", "tyres" (the Compare page's odometer and tyre sizes; else
+    // the catalogue page).
     std::string dumpPage(const std::string &page) const {
         Action action;
         action.text = page;
@@ -322,6 +324,15 @@ public:
                          {"viewHeight", scene.viewHeight},
                          {"unitName", chart.unitName},
                          {"plot", std::move(plot)}});
+    }
+
+    // The units the Compare page's fields are typed in, as the window labels
+    // them: {"circumference": "mm" or "in", "distance": "km" or "miles"}.
+    std::string compareUnits() const {
+        const bool mph = window_.catalogue.itemIndex(Radio::km_h_m_s) == kMph;
+        return DumpLine(
+            {{"circumference", MeasuredUnitName(window_.catalogue.itemIndex(Radio::cm_in_mm))},
+             {"distance", mph ? "miles" : "km"}});
     }
 
     // The chart's pointer figures: the road speed at `tenths` of a km/h in
@@ -470,6 +481,7 @@ EMSCRIPTEN_BINDINGS(drivolan) {
         .function("comparePage", &WebWindow::comparePage)
         .function("compareChart", &WebWindow::compareChart)
         .function("compareChartSvg", &WebWindow::compareChartSvg)
+        .function("compareUnits", &WebWindow::compareUnits)
         .function("chartReadout", &WebWindow::chartReadout);
     function("parseReplayLine", &drivolan::ParseReplayLine);
     function("controls", &drivolan::Controls);

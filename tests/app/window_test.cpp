@@ -516,6 +516,45 @@ TEST(WindowReplayPerform, EnginesAndCarsKept) {
     EXPECT_EQ(json::parse(TempFolder::read(folder.path() / "cars.json"))["cars"], json::array());
 }
 
+// A car saved while tyre A has a measured circumference (here in inches)
+// keeps it, in mm: picked once the measurement is gone, it gives the very
+// figures it gave when saved, until its tyre is changed.
+TEST(WindowReplayPerform, CarKeepsTheMeasuredCircumferenceOfItsTyre) {
+    TempFolder folder;
+    const Replayed run = replay("type Edit_Power_kW 55\ntype Edit_Power_rpm 5500\n"
+                                "type Edit_Peak_Torque_Nm 140\ntype Edit_Peak_Torque_rpm 3000\n"
+                                "type Edit_Mass 1000\ntype Edit_CdA 0.65\n"
+                                "page PageControl2 TabSheet_Gear_Chart\n"
+                                "select RadioGroup_cm_in_mm 1\ntype Edit_Circumference_A 70.5\n"
+                                "dump perform\n"
+                                "type Combo_Car_Name Clio\nclick Button_Save_Car\n"
+                                "type Edit_Circumference_A \"\"\ndump perform\n"
+                                "pick Combo_Car_Name Clio\ndump perform\n"
+                                "type Edit_Tyre \"195/50 R15\"\ndump perform\n",
+                                folder.path());
+    ASSERT_EQ(run.failure, "");
+    ASSERT_EQ(run.lines.size(), 4U);
+    const json &measured = run.lines[0], &nominal = run.lines[1], &picked = run.lines[2],
+               &retyred = run.lines[3];
+    ASSERT_TRUE(measured["figures"][0]["t_0_100_s"].is_number()) << measured.dump();
+    EXPECT_EQ(measured["inputs"]["default_circumference"], "70.5 in");
+    EXPECT_EQ(json::parse(TempFolder::read(folder.path() / "cars.json"))["cars"][0],
+              json::parse(R"({"name": "Clio", "mass": "1000", "cda": "0.65",)"
+                          R"( "circumference": "1790.7"})"));
+    EXPECT_NE(nominal["figures"], measured["figures"]);
+    EXPECT_FALSE(nominal["inputs"].contains("default_circumference"));
+    // 70.5 in is 1790.7 mm exactly: the same figures to the last bit.
+    EXPECT_EQ(picked["figures"], measured["figures"]);
+    EXPECT_EQ(picked["inputs"]["car_circumference"], "1790.7");
+    EXPECT_NE(picked["status"].get<std::string>().find(
+                  "rolling circumference 179.07 cm measured (1790.7 mm, kept with the car)."),
+              std::string::npos)
+        << picked["status"];
+    // A tyre typed is the car's tyre now: its own circumference.
+    EXPECT_FALSE(retyred["inputs"].contains("car_circumference"));
+    EXPECT_EQ(retyred["figures"], nominal["figures"]);
+}
+
 // The own gearboxes of the data folder are ranked beside the catalogue.
 TEST(WindowReplayPerform, OwnGearboxesRanked) {
     TempFolder folder;

@@ -257,4 +257,25 @@ TEST_F(PerformCli, SavedEnginesAndCarsStandForTheirOptions) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{broken");
 }
 
+// A car's measured rolling circumference, in mm: saved and listed; a saved car
+// with it stands for --circumference, unless a tyre is given (it was the saved
+// tyre's); one that is none is refused.
+TEST_F(PerformCli, SavedCarKeepsTheMeasuredCircumference) {
+    ASSERT_EQ(cli("car add measured --mass 1000 --cda 0.65 --circumference 1790.7").status, 0);
+    EXPECT_EQ(cli("car list").out, "measured: mass=1000 cda=0.65 circumference=1790.7\n");
+    const std::string engine = " --power 55@5500 --peak-torque 140@3000";
+    const CliRun saved = cli("perform \"JB1 175\"" + engine + " --car measured --format json");
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out,
+              cli("perform \"JB1 175\"" + kSmallCar + " --circumference 1790.7 --format json").out);
+    EXPECT_NE(saved.out, cli("perform \"JB1 175\"" + kSmallCar + " --format json").out);
+    EXPECT_EQ(
+        cli("perform \"JB1 175\"" + engine + " --car measured --tyre 205/55R16 --format json").out,
+        cli("perform \"JB1 175\"" + kSmallCar + " --tyre 205/55R16 --format json").out);
+    const CliRun bad = cli("car add bad --mass 1000 --cda 0.65 --circumference 12");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "drivolan-cli car add: --circumference: '12' is not a measured rolling "
+                       "circumference: give a length in mm from 1000 to 4000\n");
+}
+
 } // namespace

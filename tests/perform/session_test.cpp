@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "../temp_folder.h"
+#include "compare/figures.h"
 #include "perform/gearbox.h"
 #include "perform/session.h"
 
@@ -285,6 +286,62 @@ TEST(PerformSession, SavedEnginesAndCarsFillTheFields) {
     s.DeleteCar();
     EXPECT_TRUE(s.cars()->profiles().empty());
     EXPECT_THROW(s.DeleteCar(), StoreError);
+}
+
+// The measured circumference of a car's tyre: kept with a car saved with a
+// blank tyre while tyre A has one, never with a tyre of its own; a file
+// without it (as every older one) picks as it always did, one that cannot be
+// read is said on the tyre field.
+TEST(PerformSession, SavedCarKeepsTheMeasuredCircumferenceOfItsTyre) {
+    TempFolder folder;
+    const Num measured = ReadMeasuredCircumference("1790", kLengthMillimetres, '.');
+    const double metres = static_cast<double>(measured) / 10000;
+    {
+        PerformSession s(folder.path());
+        typical(s);
+        s.SetDefaultCircumference(metres, "1790 mm", MeasuredMillimetresText(measured));
+        s.SetText(Field::CarName, "measured");
+        s.SaveCar();
+        s.SetText(Field::Tyre, "185/60 R15");
+        s.SetText(Field::CarName, "own tyre");
+        s.SaveCar();
+    }
+    ProfileStore cars(folder.path(), ProfileKind::kCar);
+    cars.load();
+    EXPECT_EQ(cars.find("measured")->value("circumference"), "1790");
+    EXPECT_EQ(cars.find("own tyre")->value("circumference"), "");
+    cars.put({"older", {{"mass", "1000"}, {"cda", "0.65"}}});
+    cars.put({"bad", {{"mass", "1000"}, {"cda", "0.65"}, {"circumference", "12"}}});
+
+    PerformSession s(folder.path());
+    typical(s);
+    const double nominal = s.model()->car().rollingCircumference;
+    s.PickCar("measured");
+    ASSERT_TRUE(s.model()) << s.status();
+    EXPECT_EQ(s.model()->car().rollingCircumference, metres);
+    EXPECT_EQ(s.carCircumference(), "1790");
+    s.PickCar("older");
+    EXPECT_EQ(s.model()->car().rollingCircumference, nominal);
+    EXPECT_EQ(s.carCircumference(), "");
+    s.PickCar("bad");
+    EXPECT_FALSE(s.model());
+    EXPECT_EQ(s.error(Field::Tyre), "the car's measured circumference: '12' is not a measured "
+                                    "rolling circumference: give a length in mm from 1000 to 4000");
+    // Saved again as it is, it keeps what its file had.
+    s.SetText(Field::CarName, "bad again");
+    s.SaveCar();
+    EXPECT_EQ(s.cars()->find("bad again")->value("circumference"), "12");
+}
+
+TEST(MeasuredMillimetresText, InMillimetresWithAFullStop) {
+    const auto mm = [](const char *text, int unit) {
+        return MeasuredMillimetresText(ReadMeasuredCircumference(text, unit, '.'));
+    };
+    EXPECT_EQ(mm("1790", kLengthMillimetres), "1790");
+    EXPECT_EQ(mm("1790.25", kLengthMillimetres), "1790.25");
+    EXPECT_EQ(mm("70.5", kLengthInches), "1790.7");
+    EXPECT_EQ(mm("70.55", kLengthInches), "1791.97");
+    EXPECT_EQ(mm("60", kLengthInches), "1524");
 }
 
 } // namespace

@@ -237,5 +237,39 @@ TEST_F(PerformPageTest, EnginesAndCarsAreSavedUnderTheirNames) {
     EXPECT_EQ(errors, QStringList{"there is no car named \"Clio\""});
 }
 
+// A car saved while tyre A has a measured circumference keeps it: picked once
+// the measurement is gone, its blank tyre field and the status say so.
+TEST_F(PerformPageTest, CarKeepsTheMeasuredCircumferenceOfTyreA) {
+    typical();
+    // Typed into the Compare page's speedometer check, as a user does.
+    const auto measure = [this](const QString &text) {
+        clickTab("PageControl2", 2);
+        clickTab("PageControl_Compare", 1);
+        auto *edit = find<QLineEdit>("Edit_Circumference_A");
+        edit->setFocus();
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        clickTab("PageControl2", 3);
+    };
+    auto *tyre = find<QLineEdit>("Edit_Tyre");
+    measure("1790");
+    EXPECT_EQ(tyre->placeholderText(), "tyre A: 195/50 R15, measured 1790 mm");
+    type("Combo_Car_Name", "measured Clio");
+    QTest::mouseClick(find<QPushButton>("Button_Save_Car"), Qt::LeftButton);
+    measure("");
+    EXPECT_EQ(tyre->placeholderText(), "tyre A: 195/50 R15");
+    pick("Combo_Car_Name", QStringLiteral("measured Clio"));
+    EXPECT_EQ(tyre->placeholderText(), "tyre A: 195/50 R15, measured 1790 mm (kept with the car)");
+    EXPECT_TRUE(
+        find<QLabel>("Label_Performance_Status")->text().endsWith("(1790 mm, kept with the car)."))
+        << find<QLabel>("Label_Performance_Status")->text().toStdString();
+    QTest::mouseClick(find<QPushButton>("Button_Delete_Car"), Qt::LeftButton);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 } // namespace
 } // namespace drivolan::ui

@@ -87,6 +87,19 @@ async function tab(page, name) {
   await page.click(`[data-tab="${name}"]`);
 }
 
+// Types a text into a field that takes it when the user leaves it or presses Enter.
+async function commit(page, selector, text) {
+  await typeInto(page, selector, text);
+  await page.keyboard.press('Enter');
+}
+
+// Shows a tab under the Compare page's chart: "figures", "speedo" or "sizes".
+async function compareTab(page, key) {
+  await page.click(`[data-compare-tab="${key}"]`);
+}
+
+const textOf = (page, selector) => page.$eval(selector, (e) => e.textContent);
+
 const message = (page) =>
   page.$eval('#message', (m) => (m.hidden ? null : document.getElementById('message_text').textContent));
 
@@ -366,18 +379,178 @@ describe('the pages of the window', () => {
     await page.done();
   });
 
-  // Each page at a desktop's and a phone's size: a screenshot to look at, no
-  // part wider than the screen outside the tables' own scrolling boxes,
-  // targets of 44 x 44 px and fields of 16 px text on the phone, and axe.
+  test('Compare: a measured circumference, the odometer and upshift speeds per gear, as the window has them', async () => {
+    const page = await open();
+    await tab(page, 'TabSheet_Gear_Chart');
+    // Tyre B 205/55 R16 against tyre A 195/50 R15: 193.11 cm against 176.03 cm, +9.70 %.
+    let script = 'page PageControl2 TabSheet_Gear_Chart';
+    for (const [name, item] of [['Width_2', '205'], ['Profile_2', '55'], ['Wheel_2', '16']]) {
+      await page.select(`#${name} select`, item);
+      script += `\npick ${name} ${item}`;
+    }
+    const nominal = await table(page, '#Table_Drive_Figures');
+    assert.deepEqual(nominal, nativeDump(script, 'compare').Table_Drive_Figures);
+
+    // The odometer over 10000 km, then over a distance typed; one that is none says why.
+    await compareTab(page, 'speedo');
+    assert.equal(await textOf(page, 'label[for="Edit_Odometer_Distance"]'), 'Odometer over, km');
+    assert.deepEqual(await table(page, '#Table_Odometer'), {
+      headers: ['Odometer', 'Shows', 'Truly driven'],
+      rows: [['Over a distance shown', '10000 km', '10970.3 km'], ['Over a distance driven', '9115.5 km', '10000 km']] });
+    const odometer = [{ text: '500', rows: [['Over a distance shown', '500 km', '548.5 km'], ['Over a distance driven', '455.8 km', '500 km']] },
+                      { text: '0', rows: null }];
+    for (const c of odometer) {
+      await commit(page, '#Edit_Odometer_Distance', c.text);
+      const want = nativeDump(`${script}\ntype Edit_Odometer_Distance ${c.text}`, 'tyres');
+      assert.deepEqual(await table(page, '#Table_Odometer'), want.Table_Odometer, c.text);
+      if (c.rows) assert.deepEqual(want.Table_Odometer.rows, c.rows, c.text);
+      assert.equal(await textOf(page, '#Label_Odometer_Note'), want.Label_Odometer_Note, c.text);
+      if (!c.rows) assert.match(want.Label_Odometer_Note, /meanwhile\.$/);
+    }
+    await commit(page, '#Edit_Odometer_Distance', '');
+    // The window's text of every field stays as typed.
+    script += '\ntype Edit_Odometer_Distance ""';
+
+    // Tyre A measured at 1790 mm: the drive figures, the check and the chart
+    // take it, marked as measured; a text that is none leaves the nominal one.
+    await commit(page, '#Edit_Circumference_A', '1790');
+    await commit(page, '#Edit_Circumference_B', 'abc');
+    script += '\ntype Edit_Circumference_A 1790\ntype Edit_Circumference_B abc';
+    let want = nativeDump(script, 'compare');
+    const measured = await table(page, '#Table_Drive_Figures');
+    assert.deepEqual(measured, want.Table_Drive_Figures);
+    assert.notDeepEqual(measured.rows, nominal.rows);
+    assert.equal(measured.headers[4], 'km/h per 1000 rpm (A measured)');
+    assert.deepEqual(await table(page, '#Table_Speedometer'), want.Table_Speedometer);
+    assert.equal(want.Table_Speedometer.rows[0][1], '179 cm measured');
+    assert.equal(await textOf(page, '#Label_Circumference_Note'), want.Label_Circumference_Note);
+    assert.match(want.Label_Circumference_Note, /abc/);
+    assert.ok((await textOf(page, '#Chart_Gear svg')).includes('tyre A 195/50 R15, measured 1790 mm'));
+    assert.deepEqual(await table(page, '#Table_Odometer'), nativeDump(script, 'tyres').Table_Odometer);
+    // In inches when the length unit is.
+    await page.evaluate(() => { document.getElementById('settings').open = true; });
+    // (A choice of the settings shows the catalogue's table: back to the comparison.)
+    for (const [item, unit] of [[1, 'in'], [2, 'mm']]) {
+      await page.click(`input[name="RadioGroup_cm_in_mm"][value="${item}"]`);
+      await tab(page, 'TabSheet_Gear_Chart');
+      assert.equal(await textOf(page, 'label[for="Edit_Circumference_A"]'), `Measured circumference A, ${unit}`);
+      script += `\nselect RadioGroup_cm_in_mm ${item}\npage PageControl2 TabSheet_Gear_Chart`;
+    }
+
+    // Upshift speeds per gear: the engine speed after those upshifts, in the
+    // figures and in the chart's table, whose title names them.
+    await compareTab(page, 'figures');
+    await commit(page, '#Edit_Shift_Speeds', '1=5500 2nd=6000');
+    script += '\ntype Edit_Shift_Speeds "1=5500 2nd=6000"';
+    want = nativeDump(script, 'compare');
+    const shifted = await table(page, '#Table_Drive_Figures');
+    assert.deepEqual(shifted, want.Table_Drive_Figures);
+    assert.deepEqual(want.Chart_Gear.rows[0].upshifts.map((u) => u[2]), [3021, 3872, 2051]);
+    assert.deepEqual(shifted.rows.slice(1, 4).map((row) => row.at(-1)), ['3021', '3872', '2051']);
+    const chart = await textOf(page, '#Chart_Gear svg');
+    assert.ok(chart.includes('from 3000 rpm, out of gear 1 at 5500, out of gear 2 at 6000'), chart);
+    await commit(page, '#Edit_Shift_Speeds', '7=1');
+    want = nativeDump(`${script}\ntype Edit_Shift_Speeds 7=1`, 'compare');
+    assert.equal(await textOf(page, '#Label_Shift_Speeds_Note'), want.Label_Shift_Speeds_Note);
+    assert.deepEqual(await table(page, '#Table_Drive_Figures'), want.Table_Drive_Figures);
+    // Left by a tap on another tab: the text is taken and the tab keeps the focus.
+    await typeInto(page, '#Edit_Shift_Speeds', '1=5000');
+    await compareTab(page, 'sizes');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'Tab_Compare_sizes');
+    want = nativeDump(`${script}\ntype Edit_Shift_Speeds 1=5000`, 'compare');
+    assert.deepEqual(await table(page, '#Table_Drive_Figures'), want.Table_Drive_Figures);
+    assert.equal(await page.$eval('#Label_Shift_Speeds_Note', (e) => e.textContent), '');
+    assert.deepEqual(page.errors, []);
+    await page.done();
+  });
+
+  test('Compare: the tyre sizes within the tolerance of tyre A, with the law\'s note', async () => {
+    const page = await open();
+    await tab(page, 'TabSheet_Gear_Chart');
+    await compareTab(page, 'sizes');
+    const script = 'page PageControl2 TabSheet_Gear_Chart';
+    let want = nativeDump(script, 'tyres');
+    const shown = await table(page, '#Table_Tyre_Sizes');
+    assert.deepEqual(shown, want.Table_Tyre_Sizes);
+    assert.equal(shown.rows.length, 232);
+    assert.deepEqual(shown.headers, ['Size', 'Rolling circumference', 'Difference', 'At 50 km/h shown', 'At 90 km/h shown',
+                                     'At 130 km/h shown', 'Verdict', 'Speedometer reads']);
+    // Closest first; of two as close, the one that reads high before the one that reads low.
+    assert.deepEqual(shown.rows.slice(0, 3), [
+      ['195/50 R15', '176.03 cm', '0 %', '50 km/h', '90 km/h', '130 km/h', 'within 1 %', 'true'],
+      ['325/30 R15', '176.03 cm', '0 %', '50 km/h', '90 km/h', '130 km/h', 'within 1 %', 'true'],
+      ['245/45 R14', '176.06 cm', '+0.02 %', '50 km/h', '90 km/h', '130 km/h', 'within 1 %', 'low']]);
+    assert.equal(shown.rows.at(-1)[6], 'within 3 %');
+    assert.equal(await textOf(page, '#Label_Tyre_Sizes'), 'Sizes within 3 % of tyre A 195/50 R15 (176.03 cm): 232');
+    assert.equal(await textOf(page, '#Label_Speedometer_Law'), want.Label_Speedometer_Law);
+    assert.match(want.Label_Speedometer_Law, /read high but never low/);
+    // The tolerance is at hand on this tab too; the list follows it, and the speed unit.
+    await commit(page, '#Spin_Tolerance', '1');
+    want = nativeDump(`${script}\ntype Spin_Tolerance 1`, 'tyres');
+    assert.deepEqual(await table(page, '#Table_Tyre_Sizes'), want.Table_Tyre_Sizes);
+    assert.ok(want.Table_Tyre_Sizes.rows.length < 232 && want.Table_Tyre_Sizes.rows.length > 0);
+    assert.equal(await textOf(page, '#Label_Tyre_Sizes'), want.Label_Tyre_Sizes);
+    await page.evaluate(() => { document.getElementById('settings').open = true; });
+    await page.click('input[name="RadioGroup_km_h_m_s"][value="2"]');
+    await tab(page, 'TabSheet_Gear_Chart');
+    assert.equal(await page.$eval('#Panel_Compare_sizes', (p) => p.hidden), false);
+    want = nativeDump(`${script}\ntype Spin_Tolerance 1\nselect RadioGroup_km_h_m_s 2\n${script}`, 'tyres');
+    const mph = await table(page, '#Table_Tyre_Sizes');
+    assert.deepEqual(mph, want.Table_Tyre_Sizes);
+    assert.deepEqual(mph.headers.slice(3, 6), ['At 30 mph shown', 'At 55 mph shown', 'At 80 mph shown']);
+    assert.equal(await textOf(page, 'label[for="Edit_Odometer_Distance"]'), 'Odometer over, miles');
+    assert.deepEqual(page.errors, []);
+    await page.done();
+  });
+
+  // No part wider than the screen outside the tables' own scrolling boxes;
+  // on a phone, targets of 44 x 44 px, fields of 16 px text and tables of 14
+  // px; axe finds no critical or serious violation.
+  async function checkLayout(page, root, phone) {
+    const wide = await page.evaluate((rootSelector) =>
+      [...document.querySelectorAll(`${rootSelector} *`)]
+        .filter((e) => !e.closest('.results-box, .chart, .find-gears, .grid') && e.getBoundingClientRect().right > innerWidth + 1)
+        .map((e) => e.id || e.className || e.tagName), root);
+    assert.deepEqual(wide, []);
+    if (phone) {
+      const small = await page.evaluate((rootSelector) =>
+        [...document.querySelectorAll(`${rootSelector} button, ${rootSelector} input:not([type=checkbox]):not([type=file]), ${rootSelector} select`)]
+          .filter((e) => e.offsetParent !== null && !e.closest('.find-gears'))
+          .filter((e) => {
+            const r = e.getBoundingClientRect();
+            return r.height < 44 || r.width < 44 || parseFloat(getComputedStyle(e).fontSize) < (e.tagName === 'BUTTON' ? 14 : 16);
+          })
+          .map((e) => e.id || e.textContent), root);
+      assert.deepEqual(small, []);
+      const smallTables = await page.evaluate((rootSelector) =>
+        [...document.querySelectorAll(`${rootSelector} table.results`)]
+          .filter((t) => t.offsetParent !== null && [...t.querySelectorAll('th, td')].some((c) => parseFloat(getComputedStyle(c).fontSize) < 14))
+          .map((t) => t.id), root);
+      assert.deepEqual(smallTables, []);
+    }
+    if (axeSource) {
+      await page.evaluate(axeSource);
+      const violations = await page.evaluate(async (rootSelector) => {
+        const result = await window.axe.run(document.querySelector(rootSelector));
+        return result.violations.filter((v) => v.impact === 'critical' || v.impact === 'serious')
+          .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', ')}`);
+      }, root);
+      assert.deepEqual(violations, []);
+    }
+  }
+
+  // Each page at a desktop's and a phone's size: a screenshot to look at and
+  // checkLayout.
   const pages = [
     { name: 'find', tabs: ['TabSheet_Find_Gearbox'], root: '#TabSheet_Find_Gearbox', setup: async (page) => {
       await typeInto(page, '#Find_Index', 'jb3'); } },
     { name: 'compare', tabs: ['TabSheet_Gear_Chart'], root: '#TabSheet_Gear_Chart' },
     { name: 'perform', tabs: ['TabSheet_Performance'], root: '#TabSheet_Performance' },
   ];
+  const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
   const sizes = [
     { name: 'desktop', viewport: { width: 1280, height: 800 } },
-    { name: 'phone', viewport: { width: 375, height: 812, isMobile: true, hasTouch: true, deviceScaleFactor: 2 } },
+    { name: 'phone', viewport: { width: 375, height: 812, ...phone } },
   ];
   for (const p of pages)
     for (const size of sizes)
@@ -386,32 +559,35 @@ describe('the pages of the window', () => {
         for (const name of p.tabs) await tab(page, name);
         if (p.setup) await p.setup(page);
         await page.screenshot({ path: join(shots, `${p.name}-${size.name}.png`), fullPage: size.name === 'phone' });
-        const wide = await page.evaluate((rootSelector) =>
-          [...document.querySelectorAll(`${rootSelector} *`)]
-            .filter((e) => !e.closest('.results-box, .chart, .find-gears, .grid') && e.getBoundingClientRect().right > innerWidth + 1)
-            .map((e) => e.id || e.className || e.tagName), p.root);
-        assert.deepEqual(wide, []);
-        if (size.name === 'phone') {
-          const small = await page.evaluate((rootSelector) =>
-            [...document.querySelectorAll(`${rootSelector} button, ${rootSelector} input:not([type=checkbox]):not([type=file]), ${rootSelector} select`)]
-              .filter((e) => e.offsetParent !== null && !e.closest('.find-gears'))
-              .filter((e) => {
-                const r = e.getBoundingClientRect();
-                return r.height < 44 || r.width < 44 || parseFloat(getComputedStyle(e).fontSize) < (e.tagName === 'BUTTON' ? 14 : 16);
-              })
-              .map((e) => e.id || e.textContent), p.root);
-          assert.deepEqual(small, []);
-        }
-        if (axeSource) {
-          await page.evaluate(axeSource);
-          const violations = await page.evaluate(async (rootSelector) => {
-            const result = await window.axe.run(document.querySelector(rootSelector));
-            return result.violations.filter((v) => v.impact === 'critical' || v.impact === 'serious')
-              .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 5).join(', ')}`);
-          }, p.root);
-          assert.deepEqual(violations, []);
-        }
+        await checkLayout(page, p.root, size.name === 'phone');
         assert.deepEqual(page.errors, []);
         await page.done();
       });
+
+  // The Compare page's three tabs with the tyre fields in use (tyre B
+  // 205/55 R16, tyre A measured, upshift speeds, an odometer distance) on a
+  // large phone and a wide desktop: compare-TAB-WIDTHxHEIGHT.png.
+  for (const viewport of [{ width: 412, height: 915, ...phone }, { width: 1400, height: 1000 }])
+    test(`the Compare page's tabs at ${viewport.width} x ${viewport.height}: fit, are reachable and accessible`, async () => {
+      const page = await open(viewport);
+      await tab(page, 'TabSheet_Gear_Chart');
+      for (const [name, item] of [['Width_2', '205'], ['Profile_2', '55'], ['Wheel_2', '16']])
+        await page.select(`#${name} select`, item);
+      const fill = {
+        figures: [['#Edit_Road_Speeds', '50 100 130'], ['#Edit_Shift_Speeds', '1=5500 2=6000']],
+        speedo: [['#Edit_Circumference_A', '1790'], ['#Edit_Odometer_Distance', '500']],
+        sizes: [],
+      };
+      for (const [key, fields] of Object.entries(fill)) {
+        await compareTab(page, key);
+        for (const [selector, text] of fields) await commit(page, selector, text);
+        await page.click(`[data-compare-tab="${key}"]`);
+        await page.screenshot({ path: join(shots, `compare-${key}-${viewport.width}x${viewport.height}.png`),
+                                fullPage: viewport.width < 700 });
+        await checkLayout(page, '#TabSheet_Gear_Chart', viewport.width < 700);
+      }
+      assert.equal(await page.$eval('#Table_Tyre_Sizes tbody', (b) => b.rows.length), 232);
+      assert.deepEqual(page.errors, []);
+      await page.done();
+    });
 });
