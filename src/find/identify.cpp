@@ -307,7 +307,7 @@ std::vector<Match> Identify(const GearboxIndex &index, const Query &query,
         return out;
     const Model model = makeModel(query);
     const double bound = PlausibleScore(model.count);
-    const std::string prefix = ComparableKey(query.index);
+    const IndexName named = ReadIndexName(query.index);
 
     const int first = model.gears.front();
     // Every gearbox that has the measured gears and meets the filters and the
@@ -317,7 +317,7 @@ std::vector<Match> Identify(const GearboxIndex &index, const Query &query,
     const auto consider = [&](const IndexedGearbox &box) {
         if (box.gears < model.maxGear || !box.hasFinal)
             return;
-        if (!prefix.empty() && !box.normalized.starts_with(prefix))
+        if (!NamedByIndex(box, named))
             return;
         if (!query.family.empty() && box.family != query.family)
             return;

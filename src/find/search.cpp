@@ -219,6 +219,12 @@ Num PredictedTenths(const IndexedGearbox &box, int gear, Num rpm, double circumf
     return (((Divide(rpm, box.reduction[gear - 1]) * c) / 100000) * 10) * 60;
 }
 
+bool NamedByIndex(const IndexedGearbox &box, const IndexName &name) {
+    if (!name.group.empty())
+        return box.normalized == name.key && box.group == name.group;
+    return box.normalized.starts_with(name.key);
+}
+
 bool MeetsFigures(const IndexedGearbox &box, const Query &query, Num *errors) {
     const Num tolerance = query.effectiveTolerance();
     std::size_t n = 0;
@@ -246,7 +252,7 @@ std::vector<Match> Search(const GearboxIndex &index, const Query &query) {
         return matches;
     if (!query.measurements.empty())
         return Identify(index, query);
-    const std::string prefix = ComparableKey(query.index);
+    const IndexName named = ReadIndexName(query.index);
     Num errors[2 * kMaxGears + 1];
     std::vector<Num> heapErrors;
     Num *err = errors;
@@ -255,7 +261,7 @@ std::vector<Match> Search(const GearboxIndex &index, const Query &query) {
         err = heapErrors.data();
     }
     for (const IndexedGearbox &box : index.gearboxes()) {
-        if (!prefix.empty() && !box.normalized.starts_with(prefix))
+        if (!NamedByIndex(box, named))
             continue;
         if (!query.family.empty() && box.family != query.family)
             continue;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "calc/columns.h"
+#include "catalogue/names.h"
 #include "core/gearbox_index.h"
 #include "find/uncertainty.h"
 #include "stores/message_error.h"
@@ -67,7 +68,9 @@ inline constexpr Num kMaxEngineSpeed = 20000;
 inline constexpr Num kMaxTolerance = 100;
 
 struct Query {
-    std::string index; // a key or the start of one, any spelling; empty for all
+    // A key or the start of one, any spelling, or a whole key with the group
+    // letter of its row ("JB3 020 D"); empty for all.
+    std::string index;
     std::vector<Figure> figures;
     std::vector<Measurement> measurements;
     double circumference = 0;     // rolling circumference in cm of the tyre of the measurements
@@ -156,6 +159,10 @@ std::vector<Match> Search(const GearboxIndex &index, const Query &query);
 // Whether a gearbox has every figure of the query within its tolerance; the
 // error of each figure goes to `errors` until the first that fails.
 bool MeetsFigures(const IndexedGearbox &box, const Query &query, Num *errors);
+
+// True when the gearbox is one that the index field names, read by
+// ReadIndexName: its key starts with the text, or it is the key and group named.
+bool NamedByIndex(const IndexedGearbox &box, const IndexName &name);
 
 // The tenths of a km/h that a gearbox gives in `gear` at `rpm` on a tyre of
 // rolling circumference `circumference`, before the grid rounds them.

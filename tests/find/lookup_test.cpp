@@ -68,6 +68,15 @@ TEST(Lookup, APrefixListsTheIndexesThatExistInKeyOrder) {
     EXPECT_EQ(lookup("JB9"), std::vector<std::string>{});
 }
 
+// An index that stands in two groups is named with its group letter, as
+// everywhere else; a letter that is no group of the key is no index.
+TEST(Lookup, AGroupLetterAfterTheKeyNamesThatRowAlone) {
+    EXPECT_EQ(lookup("JB3 020"), (std::vector<std::string>{"JB3 020 B", "JB3 020 D"}));
+    EXPECT_EQ(lookup("jb3020 d"), std::vector<std::string>{"JB3 020 D"});
+    EXPECT_EQ(lookup("JB3-020 B"), std::vector<std::string>{"JB3 020 B"});
+    EXPECT_EQ(lookup("JB3 020 A"), std::vector<std::string>{});
+}
+
 // " JB0 009" in X40 is the family's JB0 009.
 TEST(Lookup, AKeyWithALeadingBlankInAVehicleTableIsTheSameIndex) {
     const IndexedGearbox &box = only("JB0 009");
