@@ -68,60 +68,6 @@ template <typename Event> Outcome performed(Event &&event) {
     }
 }
 
-json pointJson(const ChartPoint &p) {
-    return {{"rpm", static_cast<double>(p.rpm)},
-            {"rpmText", p.rpmText},
-            {"tenthsA", p.tenthsA},
-            {"tenthsB", p.tenthsB},
-            {"speedA", p.speedA},
-            {"speedB", p.speedB}};
-}
-
-json chartJson(const Chart &chart) {
-    json rows = json::array();
-    for (const ChartRow &row : chart.rows) {
-        json gears = json::array();
-        for (const ChartGear &gear : row.gears) {
-            json points = json::array();
-            for (const ChartPoint &p : gear.points)
-                points.push_back(pointJson(p));
-            gears.push_back({{"gear", gear.gear},
-                             {"atRpm", pointJson(gear.atRpm)},
-                             {"points", std::move(points)}});
-        }
-        json upshifts = json::array();
-        for (const ChartUpshift &shift : row.upshifts)
-            upshifts.push_back({{"from", shift.from},
-                                {"to", shift.to},
-                                {"rpm", shift.rpm},
-                                {"at", pointJson(shift.at)}});
-        json cruise = json::array();
-        for (const ChartCruise &c : row.cruise)
-            cruise.push_back({{"speed", c.speed},
-                              {"unitSpeed", c.unitSpeed},
-                              {"rpmA", c.rpmA},
-                              {"rpmB", c.rpmB}});
-        rows.push_back({{"gridRow", row.gridRow},
-                        {"index", row.index},
-                        {"gears", std::move(gears)},
-                        {"upshifts", std::move(upshifts)},
-                        {"cruise", std::move(cruise)},
-                        {"spreadText", row.spreadText},
-                        {"colour", row.colour}});
-    }
-    return {{"unit", chart.unit},
-            {"unitName", chart.unitName},
-            {"rpmText", chart.rpmText},
-            {"rpm", static_cast<double>(chart.rpm)},
-            {"topRpm", chart.topRpm},
-            {"rpmAboveTop", chart.rpmAboveTop},
-            {"tenthsPerUnit", static_cast<double>(TenthsPerUnit(chart.unit))},
-            {"tyreA", chart.tyreA},
-            {"tyreB", chart.tyreB},
-            {"shiftPlot", chart.shiftPlot},
-            {"rows", std::move(rows)}};
-}
-
 char separatorOf(const std::string &text) {
     return text.size() == 1 ? text[0] : '\0';
 }
@@ -291,16 +237,6 @@ public:
     // The Compare Gearboxes page as the window shows it: `dump compare` with
     // an index that stands in two groups named with its group ("JB3 010 C").
     std::string comparePage() const { return DumpLine(DumpCompare(window_, true)); }
-
-    // The comparison's chart with every point of its lines, for drawing, its
-    // rows named as comparePage names them: {"chart": ...}, or {"error":
-    // message} when it cannot be drawn.
-    std::string compareChart() const {
-        const ComparisonView view = ShowComparison(window_.compare, window_.catalogue, true);
-        if (view.chart && !view.chart->rows.empty())
-            return DumpLine({{"chart", chartJson(*view.chart)}});
-        return DumpLine({{"error", view.chartMessage}});
-    }
 
     // The comparison's chart laid out by the core for a picture of width x
     // height CSS pixels, as the window paints it: {"svg": the document,
@@ -479,7 +415,6 @@ EMSCRIPTEN_BINDINGS(drivolan) {
         .function("gridColumn", &WebWindow::gridColumn)
         .function("dumpPage", &WebWindow::dumpPage)
         .function("comparePage", &WebWindow::comparePage)
-        .function("compareChart", &WebWindow::compareChart)
         .function("compareChartSvg", &WebWindow::compareChartSvg)
         .function("compareUnits", &WebWindow::compareUnits)
         .function("chartReadout", &WebWindow::chartReadout);
