@@ -495,6 +495,25 @@ function addressFields() {
                               ['order', 'RadioGroup_AD']])
     addressField(key, { read: (s) => String(s[group]), apply: setRadio(group) });
   addressField('lines', { read: (s) => (s.CheckBox_Grid ? '1' : '0'), apply: setCheck('CheckBox_Grid') });
+  // The Find page's query: every field that holds something, as "f-Index",
+  // "f-Ratio_5", "f-Gears"...; the page's dump is read once per address.
+  let findMemo = { state: null, dump: null };
+  const findDump = (s) => {
+    if (findMemo.state !== s) findMemo = { state: s, dump: JSON.parse(win.dumpPage('find')) };
+    return findMemo.dump;
+  };
+  for (const [name, value] of Object.entries(JSON.parse(win.dumpPage('find')))) {
+    if (!name.startsWith('Find_') || typeof value !== 'object' || value === null || !('text' in value)) continue;
+    const list = Array.isArray(value.items);
+    addressField(`f-${name.slice(5)}`, {
+      read: (s) => {
+        const shown = findDump(s)[name];
+        if (!shown || shown.text === '' || (list && shown.text === value.text)) return null;
+        return shown.text;
+      },
+      apply: (v) => (list ? win.pickItem(name, v) : win.typeText(name, v)),
+    });
+  }
   // The page shown: a change is a step that Back returns from.
   addressField('page', {
     push: true,

@@ -137,6 +137,33 @@ describe('the pages of the window', () => {
     await page.done();
   });
 
+  test('Find Gearbox: the query lives in the address, and a link with it finds the same', async () => {
+    const page = await open();
+    await tab(page, 'TabSheet_Find_Gearbox');
+    await typeInto(page, '#Find_Index', 'JB3 020 D');
+    await typeInto(page, '#Find_Ratio_5', '31/41');
+    // The address is written after a pause in the typing.
+    await page.waitForFunction(() => location.search.includes('f-Ratio_5='), { timeout: 5000 });
+    const link = await page.evaluate(() => location.href);
+    const params = new URL(link).searchParams;
+    assert.equal(params.get('f-Index'), 'JB3 020 D');
+    assert.equal(params.get('f-Ratio_5'), '31/41');
+    assert.equal(params.get('page'), 'find');
+    assert.equal(params.has('f-Gears'), false, 'a list left at its first item is no part of the address');
+    const want = nativeDump('page PageControl1 TabSheet_Find_Gearbox\ntype Find_Index "JB3 020 D"\ntype Find_Ratio_5 "31/41"', 'find');
+
+    const other = await open();
+    await other.goto(link);
+    await other.waitForSelector('body[data-ready]');
+    assert.equal(await other.$eval('#Find_Index', (e) => e.value), 'JB3 020 D');
+    assert.equal(await other.$eval('#Find_Status', (e) => e.textContent), want.Find_Status);
+    const shown = await table(other, '#Find_Results');
+    assert.deepEqual(shown.rows.map((row) => row.slice(1)), want.Find_Results.rows);
+    assert.deepEqual([...page.errors, ...other.errors], []);
+    await other.done();
+    await page.done();
+  });
+
   test('results of Find and rows of the grid added to the comparison, with its drive figures', async () => {
     const page = await open();
     await tab(page, 'TabSheet_Find_Gearbox');
