@@ -10,31 +10,15 @@
 #include <map>
 #include <ostream>
 
+#include "chart_fixture.h"
 #include "core/chart_scene.h"
 
 namespace drivolan {
 namespace {
 
-// Three gears on tyres of 176 and 193 cm: at 6000 rpm third gear (5.5)
-// makes 115.2 and 126.3 km/h.
-Chart threeGears(bool shiftPlot, int unit = kKmh) {
-    Chart chart;
-    chart.unit = unit;
-    chart.unitName = unit == kMph ? "mph" : "km/h";
-    chart.rpm = 6000;
-    chart.rpmText = "6000";
-    chart.shiftPlot = shiftPlot;
-    chart.circumferenceA = 176;
-    chart.circumferenceB = 193;
-    chart.tyreA = "195/50 R15";
-    chart.tyreB = "205/55 R16";
-    AddChartRow(chart, " JB3 010", 2, {{1, 15}, {2, 8}, {3, 5.5}});
-    return chart;
-}
-
 // A second row whose top gear (5) runs faster: 185.3 km/h at 8000 rpm on tyre B.
 Chart twoRows(bool shiftPlot) {
-    Chart chart = threeGears(shiftPlot);
+    Chart chart = ThreeGearChart(shiftPlot);
     AddChartRow(chart, "JB1 023", 3, {{1, 14}, {2, 8}, {3, 5}});
     return chart;
 }
@@ -223,13 +207,13 @@ TEST_P(ChartSceneTest, LaysOutAWellFormedPictureThatFits) {
 INSTANTIATE_TEST_SUITE_P(Charts, ChartSceneTest,
                          testing::ValuesIn(std::vector<Case>{
                              // The sawtooth tops out at 6000 rpm x 1.12, rounded up: 7000.
-                             {"ShiftPlot", [] { return threeGears(true); }, 1100, 640,
+                             {"ShiftPlot", [] { return ThreeGearChart(true); }, 1100, 640,
                               steps(0, 7000, 1000), steps(0, 140, 20), true, false},
                              {"FullLinesTwoRows", [] { return twoRows(false); }, 800, 500,
                               steps(0, 8000, 1000), steps(0, 200, 20), true, false},
                              // 126.3 km/h is 78.5 mph.
-                             {"ShiftPlotInMph", [] { return threeGears(true, kMph); }, 1000, 600,
-                              steps(0, 7000, 1000), steps(0, 80, 10), true, false},
+                             {"ShiftPlotInMph", [] { return ThreeGearChart(true, kMph); }, 1000,
+                              600, steps(0, 7000, 1000), steps(0, 80, 10), true, false},
                              // Laid out wider for the table, then scaled down.
                              {"NarrowAndTall", [] { return twoRows(false); }, 420, 900,
                               steps(0, 8000, 1000), steps(0, 200, 20), true, true},
@@ -248,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Charts, ChartSceneTest,
 // Names and tyres reach the SVG as they are, whatever their characters; a
 // byte that is no UTF-8 becomes the replacement character.
 TEST(ChartSceneSvgTest, EscapesTexts) {
-    Chart chart = threeGears(true);
+    Chart chart = ThreeGearChart(true);
     chart.tyreA = "195/50 R15, measured <1790> mm";
     const std::string odd = "Mine & \"yours\" <b>'x'</b> \xc3\xa9t\xc3\xa9";
     AddChartRow(chart, odd, 3, {{1, 14}, {2, 8}});
@@ -270,7 +254,7 @@ TEST(ChartSceneSvgTest, EscapesTexts) {
 
 // Without rows the picture holds the message alone, wrapped to its width.
 TEST(ChartSceneSvgTest, ShowsTheMessageWithoutRows) {
-    Chart chart = threeGears(true);
+    Chart chart = ThreeGearChart(true);
     chart.rows.clear();
     const ChartScene scene =
         LayOutChart(chart, 200, 150, "The table has no rows to chart & nothing to show.");

@@ -7,24 +7,11 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include "chart_fixture.h"
 #include "ui/chart_view.h"
 
 namespace drivolan::ui {
 namespace {
-
-Chart threeGears() {
-    Chart chart;
-    chart.unitName = "km/h";
-    chart.rpm = 6000;
-    chart.rpmText = "6000";
-    chart.shiftPlot = true;
-    chart.circumferenceA = 176;
-    chart.circumferenceB = 193;
-    chart.tyreA = "195/50 R15";
-    chart.tyreB = "205/55 R16";
-    AddChartRow(chart, " JB3 010", 2, {{1, 15}, {2, 8}, {3, 5.5}});
-    return chart;
-}
 
 void movePointer(ChartView &view, const QPointF &at) {
     QMouseEvent move(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
@@ -43,7 +30,7 @@ const ChartLine &lineOf(const ChartPlot &plot, int gear, bool tyreB) {
 TEST(ChartViewTest, PointerMovesDrawTheReadoutOverTheChartDrawnOnce) {
     ChartView view;
     view.resize(800, 500);
-    view.setChart(threeGears(), QString());
+    view.setChart(ThreeGearChart(), QString());
     view.grab();
     const int drawn = view.chartPaints();
     ASSERT_EQ(drawn, 1);
@@ -70,7 +57,7 @@ TEST(ChartViewTest, PointerMovesDrawTheReadoutOverTheChartDrawnOnce) {
     view.resize(600, 400);
     view.grab();
     EXPECT_EQ(view.chartPaints(), drawn + 1);
-    view.setChart(threeGears(), QString());
+    view.setChart(ThreeGearChart(), QString());
     view.grab();
     movePointer(view, middle);
     EXPECT_EQ(view.chartPaints(), drawn + 2);
@@ -80,7 +67,7 @@ TEST(ChartViewTest, PointerMovesDrawTheReadoutOverTheChartDrawnOnce) {
 // to a point; a name longer still is cut with "..." and shown whole in the
 // tooltip of its cell.
 TEST(ChartViewTest, LongNamesInTheTableAreCutWithTheirWholeNameAsTooltip) {
-    Chart chart = threeGears();
+    Chart chart = ThreeGearChart();
     AddChartRow(chart, "Mine", 2, {{1, 14}, {2, 8}, {3, 5}});
     const std::string longName = "Extreme 20 teeth close-ratio rally set";
     AddChartRow(chart, longName, 2, {{1, 16}, {2, 9}, {3, 6}});

@@ -27,15 +27,6 @@ constexpr int kFindTab = 1;
 
 class FindPageTest : public WindowTest {
 protected:
-    void typeInto(const char *field, const QString &text) {
-        auto *edit = find<QLineEdit>(field);
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Delete);
-        else
-            QTest::keyClicks(edit, text);
-    }
     QTableView *results() { return find<QTableView>("Find_Results"); }
     QString cell(int row, int column) {
         return results()->model()->index(row, column).data().toString();

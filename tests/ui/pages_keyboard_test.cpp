@@ -63,12 +63,6 @@ protected:
         }
         return nullptr;
     }
-    void typeInto(const char *field, const QString &text) {
-        auto *edit = find<QLineEdit>(field);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
     static QWidget *focused() { return QApplication::focusWidget(); }
     static void press(int key, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(focused(), static_cast<Qt::Key>(key), modifiers);

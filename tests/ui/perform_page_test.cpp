@@ -34,13 +34,7 @@ protected:
     PerformPage *page() { return window.performPage(); }
     // Types into a field of the page, one keystroke at a time.
     void typeField(Field f, const QString &text) {
-        auto *edit = find<QLineEdit>(perform::Info(f).control.data());
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Delete);
-        else
-            QTest::keyClicks(edit, text);
+        typeInto(perform::Info(f).control.data(), text);
     }
     // The comparison holds JB3 010 and JB1 175; the page is shown and a
     // 1.4 l engine of 55 kW in a 1000 kg car typed.
@@ -245,14 +239,8 @@ TEST_F(PerformPageTest, CarKeepsTheMeasuredCircumferenceOfTyreA) {
     const auto measure = [this](const QString &text) {
         clickTab("PageControl2", 2);
         clickTab("PageControl_Compare", 1);
-        auto *edit = find<QLineEdit>("Edit_Circumference_A");
-        edit->setFocus();
-        edit->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(edit, Qt::Key_Delete);
-        else
-            QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
+        typeInto("Edit_Circumference_A", text);
+        QTest::keyClick(find<QLineEdit>("Edit_Circumference_A"), Qt::Key_Return);
         clickTab("PageControl2", 3);
     };
     auto *tyre = find<QLineEdit>("Edit_Tyre");

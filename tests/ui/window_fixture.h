@@ -56,6 +56,18 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
+    // Replaces the text of a line edit by typing, one keystroke at a time;
+    // an empty text deletes what was there.
+    void typeInto(const char *field, const QString &text) {
+        auto *edit = find<QLineEdit>(field);
+        edit->setFocus();
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+    }
+
     void clickTab(const char *pageControl, int tab) {
         QTabBar *bar = find<QTabWidget>(pageControl)->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
