@@ -6,15 +6,16 @@
 //
 //   addressField('rpm', {
 //     read: (state) => state.rpm,           // the value to write, or null to leave it out
-//     apply: (value) => win.typeText(...),  // performs the user events that show it
+//     apply: (value) => win.typeText(...),  // performs the user events that show it (a promise)
 //     push: false,                          // true: a change is a new history entry (Back returns)
 //   });
 //
 // The page calls writeAddress(state) after every refresh: a changed field
 // replaces the address (typing does not fill the history), a changed `push`
 // field pushes a new entry at once. Replacing the address costs the browser
-// tens of milliseconds, so while typing it waits for a pause. applyAddress() performs the fields of the address
-// and answers whether the address held a view.
+// tens of milliseconds, so while typing it waits for a pause. applyAddress()
+// performs the fields of the address, one after the other, and answers
+// whether the address held a view.
 const VERSION = '1';
 const fields = [];
 let last = null; // the search part last written
@@ -31,13 +32,13 @@ export function addressParams() {
 // Performs the fields of the address that differ from the view shown, in
 // order (`current()` answers the view after the fields before); false when
 // the address holds no view.
-export function applyAddress(current, params = addressParams()) {
+export async function applyAddress(current, params = addressParams()) {
   if (!params) return false;
   for (const field of fields) {
     if (!params.has(field.name)) continue;
     const value = params.get(field.name);
     const shown = field.read(current());
-    if (shown === null || shown === undefined || String(shown) !== value) field.apply(value);
+    if (shown === null || shown === undefined || String(shown) !== value) await field.apply(value);
   }
   setLast(location.search);
   return true;

@@ -1,20 +1,21 @@
 // The page of Drivolan: the window's controls over the WebAssembly core.
 //
 // Each gesture is one call to the binding (the same user events as the Qt
-// window and the replay); the page then redraws every control from the
-// core's dump, one way, and never keeps a figure of its own. A number error
-// shows its message in the message bar instead of a modal box.
+// window and the replay), sent to the core's worker; when it is answered the
+// page redraws every control from the core's dump, one way, and never keeps a
+// figure of its own. A number error shows its message in the message bar
+// instead of a modal box.
 import { GridView } from './grid.js';
 import { FindPage } from './find.js';
 import { ComparePage } from './compare.js';
 import { PerformPage } from './perform.js';
-import { DATA_FOLDER, followOtherTabs, loadData, saveData } from './storage.js';
+import { DATA_FOLDER, followOtherTabs, keepFiles, keptFiles } from './storage.js';
+import { CoreClient } from './core-client.js';
 import { pagesOf, pageByKey, pageByTab } from './pages.js';
 import { addressField, addressHas, applyAddress, writeAddress } from './address.js';
 
 const $ = (id) => document.getElementById(id);
 
-let core = null;
 let win = null;
 let controls = null;
 let state = null;
@@ -31,15 +32,39 @@ function localeSeparator() {
 
 // --- Gestures -----------------------------------------------------------------
 
-// Runs one gesture on the core, then refreshes the page from the state.
-function run(event) {
-  const outcome = event();
-  refresh();
-  remember();
+// Runs one gesture on the core and, once it is answered, refreshes the page
+// from the state. Only the answer to the last gesture sent redraws: an
+// earlier one would put back a text typed over since. Answers the outcome.
+let gestures = 0;
+async function run(event) {
+  ++gestures;
+  let outcome;
+  try {
+    outcome = await track(event());
+  } catch (error) {
+    outcome = { kind: 'number', message: `The calculator failed: ${error.message}` };
+  }
+  if (--gestures === 0) {
+    refresh();
+    remember();
+  }
   if (outcome && outcome.kind === 'number') showMessage(outcome.message);
   else if (outcome && outcome.kind === 'action') console.error(outcome.message);
   else hideMessage();
   if (win.closed()) close();
+  return outcome;
+}
+
+// Marks the page busy (data-busy on the body) until `promise` settles: while
+// an answer of the core is awaited, what is shown may be about to change.
+let awaited = 0;
+async function track(promise) {
+  if (++awaited === 1) document.body.dataset.busy = 'true';
+  try {
+    return await promise;
+  } finally {
+    if (--awaited === 0) delete document.body.dataset.busy;
+  }
 }
 
 function showMessage(text) {
@@ -145,7 +170,8 @@ function buildList() {
     list.append(item);
   });
   list.addEventListener('keydown', (event) => {
-    const at = state.ListBox_Select_Gearbox;
+    // Keys pressed before the core answered go on from where they moved to.
+    const at = listMovedTo ?? state.ListBox_Select_Gearbox;
     const last = controls.gearboxList.length - 1;
     const page = Math.max(1, Math.floor(list.clientHeight / (list.firstElementChild?.offsetHeight || 20)) - 1);
     const moves = { ArrowDown: at < 0 ? 0 : at + 1, ArrowUp: at < 0 ? 0 : at - 1, Home: 0, End: last,
@@ -153,7 +179,9 @@ function buildList() {
     if (!(event.key in moves)) return;
     event.preventDefault();
     const next = Math.min(Math.max(moves[event.key], 0), last);
-    if (next !== state.ListBox_Select_Gearbox) run(() => win.selectItem(list.id, next));
+    if (next === at) return;
+    listMovedTo = next;
+    run(() => win.selectItem(list.id, next));
   });
 }
 
@@ -240,12 +268,12 @@ function bind() {
     requestAnimationFrame(() => state && refreshChart());
   }).observe($('Chart_Gear'));
   $('reopen').addEventListener('click', () => location.reload());
-  const context = { win: () => win, run, showMessage, gridRows: () => {
+  const context = { win: () => win, run, track, showMessage, gridRows: () => {
     const rows = grid.selectedRows();
     return rows.length ? rows : [grid.currentRow()];
   } };
   comparePage = new ComparePage(context);
-  pages = [new FindPage(context), comparePage, new PerformPage(context, JSON.parse(core.performFields()))];
+  pages = [new FindPage(context), comparePage, new PerformPage(context, win.performFields)];
   window.addEventListener('languagechange', () => {
     const separator = localeSeparator();
     if (separator !== win.separator()) run(() => win.changeSeparator(separator));
@@ -345,20 +373,20 @@ function refresh() {
   refreshColors();
   grid.refresh(state, columnWidths);
   for (const page of pages) page.refresh();
-  const unkept = saveData(core.FS);
-  if (unkept) showMessage(unkept);
   refreshSummaries();
   if (started) refreshFocus();
   writeAddress(state);
 }
 
 let listShown = -2;
+let listMovedTo = null; // where keys moved the list's selection, until the core's answer shows it
 
 // Only the items whose selection changed are touched; the selected one is
 // scrolled into view and is the list's active item.
 function refreshList() {
   const list = $('ListBox_Select_Gearbox');
   const at = state.ListBox_Select_Gearbox;
+  listMovedTo = null;
   if (at === listShown) return;
   const items = list.children;
   if (items[listShown]) items[listShown].setAttribute('aria-selected', 'false');
@@ -471,13 +499,13 @@ function setCombo(name, text) {
   return items.includes(text) ? win.pickItem(name, text) : win.typeText(name, text);
 }
 
-const setRadio = (group) => (value) => {
+const setRadio = (group) => async (value) => {
   const item = Number(value);
-  if (Number.isInteger(item) && item >= 0 && item < controls.radioItems[group]) win.selectItem(group, item);
+  if (Number.isInteger(item) && item >= 0 && item < controls.radioItems[group]) await win.selectItem(group, item);
 };
 
-const setCheck = (box) => (value) => {
-  if (JSON.parse(win.view())[box] !== (value === '1')) win.clickControl(box);
+const setCheck = (box) => async (value) => {
+  if (JSON.parse(win.view())[box] !== (value === '1')) await win.clickControl(box);
 };
 
 // The order is the order of applying: the entry decides the default tyres,
@@ -518,11 +546,11 @@ function addressFields() {
   addressField('page', {
     push: true,
     read: (s) => (s.PageControl1 === 'TabSheet_Gearboxes' ? pageByTab(s.PageControl2) : pageByTab(s.PageControl1))?.key,
-    apply: (key) => {
+    apply: async (key) => {
       const page = pageByKey(key);
       if (!page) return;
-      if (page.control === 'PageControl2') win.showPage('PageControl1', 'TabSheet_Gearboxes');
-      win.showPage(page.control, page.tab);
+      if (page.control === 'PageControl2') await win.showPage('PageControl1', 'TabSheet_Gearboxes');
+      await win.showPage(page.control, page.tab);
     },
   });
 }
@@ -544,15 +572,15 @@ function loadPrefs() {
   }
 }
 
-function applyPrefs(dark) {
+async function applyPrefs(dark) {
   const prefs = loadPrefs();
   for (const [key, group] of Object.entries(REMEMBERED))
-    if (key in prefs && !addressHas(key)) setRadio(group)(prefs[key]);
+    if (key in prefs && !addressHas(key)) await setRadio(group)(prefs[key]);
   if ('skin' in prefs) {
     schemeChosen = true;
-    setRadio('RadioGroup_Skin')(prefs.skin);
+    await setRadio('RadioGroup_Skin')(prefs.skin);
   } else if (dark.matches) {
-    setRadio('RadioGroup_Skin')(DARK_GRAY);
+    await setRadio('RadioGroup_Skin')(DARK_GRAY);
   }
 }
 
@@ -574,6 +602,7 @@ function remember() {
 // --- Start ---------------------------------------------------------------------------------
 
 function failed(error) {
+  delete document.body.dataset.busy;
   $('loading').hidden = true;
   $('Form_Main').hidden = true;
   $('failed_text').textContent = `The calculator module did not load: ${error && error.message ? error.message : error}.`;
@@ -583,32 +612,31 @@ function failed(error) {
 
 async function start() {
   $('retry').addEventListener('click', () => location.reload());
-  // Loaded here, not imported above, so that a module that fails to load
-  // shows its message instead of leaving the loading state for ever.
-  const { default: createCore } = await import('./drivolan.js');
-  core = await createCore();
-  await pause();
-  controls = JSON.parse(core.controls());
-  loadData(core.FS);
-  win = new core.Window(localeSeparator(), DATA_FOLDER);
-  followOtherTabs(core.FS, () => {
-    win.reloadData();
-    refresh();
-  });
+  document.body.dataset.busy = 'true';
+  // The core loads and starts in its worker while the page paints; a module
+  // that fails to load shows its message instead of the loading state.
+  const combos = [...document.querySelectorAll('[data-combo]')].map((span) => span.dataset.combo);
+  win = await CoreClient.start({ separator: localeSeparator(), dataFolder: DATA_FOLDER, files: keptFiles(), combos });
+  controls = win.controls;
+  win.onFiles = (files) => {
+    const unkept = keepFiles(files);
+    if (unkept) showMessage(unkept);
+  };
+  followOtherTabs((name, text) => run(async () => {
+    await win.writeFile(name, text);
+    return win.reloadData();
+  }));
   columnWidths = JSON.parse(win.columnWidths());
-  // The window's first start compiles much of the module: a task of its own.
-  await pause();
   bind();
   await pause();
   const wide = matchMedia('(min-width: 701px)').matches;
   $('settings').open = wide;
   $('sorting').open = wide;
-  const start = win.startUp();
+  const start = await win.startUp();
   const dark = matchMedia('(prefers-color-scheme: dark)');
-  applyPrefs(dark);
+  await applyPrefs(dark);
   addressFields();
-  applyAddress(() => JSON.parse(win.view()));
-  await pause();
+  await applyAddress(() => JSON.parse(win.view()));
   refresh();
   $('loading').hidden = true;
   $('Form_Main').hidden = false;
@@ -619,6 +647,7 @@ async function start() {
   });
   addEventListener('popstate', () => run(() => applyAddress(() => JSON.parse(win.view()))));
   performance.mark('ready');
+  delete document.body.dataset.busy;
   document.body.dataset.ready = 'true';
   if ('serviceWorker' in navigator && location.protocol.startsWith('http'))
     navigator.serviceWorker.register('service-worker.js').catch(() => {});

@@ -14,11 +14,10 @@ function element(name, attributes, parent) {
   return e;
 }
 
-// Draws the chart into `container`: `layout(width, height)` is the core's
-// drawing for that size ({svg, viewWidth, viewHeight, unitName, plot}),
-// `readout(tenths, rpm)` its figures at a point ("speed\trpm").
-export function drawChart(container, layout, readout) {
-  const answer = layout(Math.max(container.clientWidth, 280), Math.max(container.clientHeight, 320));
+// Draws the chart into `container`: `answer` is the core's drawing for its
+// size ({svg, viewWidth, viewHeight, unitName, plot}), `readout(tenths, rpm)`
+// answers a promise of its figures at a point ("speed\trpm").
+export function drawChart(container, answer, readout) {
   const parsed = new DOMParser().parseFromString(answer.svg, 'image/svg+xml').documentElement;
   const svg = document.importNode(parsed, true);
   const plot = answer.plot;
@@ -34,17 +33,22 @@ export function drawChart(container, layout, readout) {
   const box = element('rect', { height: 20, fill: '#fffff0', stroke: '#606060' }, cross);
   const label = element('text', { 'font-size': 11, fill: 'black', 'text-anchor': 'middle', style: 'white-space: pre' },
                         cross);
-  const point = (event) => {
+  let asked = 0; // the pointer's last position asked about; an older answer is dropped
+  const point = async (event) => {
     // From the screen to the drawing's own coordinates, through its scaling.
     const matrix = svg.getScreenCTM();
     if (!matrix) return;
     const { x, y } = new DOMPoint(event.clientX, event.clientY).matrixTransform(matrix.inverse());
     if (x < area.left || x > area.right || y < area.top || y > area.bottom) {
+      ++asked;
       cross.setAttribute('visibility', 'hidden');
       return;
     }
-    const [speed, rpm] = readout(((x - area.left) / plot.width) * plot.topTenths,
-                                 ((area.bottom - y) / plot.height) * plot.topRpm).split('\t');
+    const ask = ++asked;
+    const text = await readout(((x - area.left) / plot.width) * plot.topTenths,
+                               ((area.bottom - y) / plot.height) * plot.topRpm);
+    if (ask !== asked) return;
+    const [speed, rpm] = text.split('\t');
     label.textContent = `${speed} ${answer.unitName}   ${rpm} rpm`;
     const w = label.getComputedTextLength() + 12;
     let bx = x + 12;
@@ -58,5 +62,8 @@ export function drawChart(container, layout, readout) {
   };
   svg.addEventListener('pointermove', point);
   svg.addEventListener('pointerdown', point);
-  svg.addEventListener('pointerleave', () => cross.setAttribute('visibility', 'hidden'));
+  svg.addEventListener('pointerleave', () => {
+    ++asked;
+    cross.setAttribute('visibility', 'hidden');
+  });
 }

@@ -74,7 +74,10 @@ export class ComparePage {
       const items = this.dump?.List_Compare.items ?? [];
       if (!step || !items.length) return;
       event.preventDefault();
-      const next = Math.min(Math.max((this.dump.List_Compare.current ?? -1) + step, 0), items.length - 1);
+      // Keys pressed before the core answered go on from where they moved to.
+      const next = Math.min(Math.max((this.movedTo ?? this.dump.List_Compare.current ?? -1) + step, 0),
+                            items.length - 1);
+      this.movedTo = next;
       run(() => win().selectItem('List_Compare', next));
     });
     const setButtons = el('div', { class: 'buttons' },
@@ -126,8 +129,8 @@ export class ComparePage {
     this.tolerance = tolerance.querySelector('input');
     // Taken when the user leaves the field or presses Enter, so that a
     // number can be typed through texts that are none yet.
-    this.tolerance.addEventListener('change', () => run(() => {
-      const outcome = win().typeText('Spin_Tolerance', this.tolerance.value);
+    this.tolerance.addEventListener('change', () => run(async () => {
+      const outcome = await win().typeText('Spin_Tolerance', this.tolerance.value);
       return outcome.kind === 'action' ? { kind: 'number', message: outcome.message } : outcome;
     }));
     const measuredA = this.changeField('Edit_Circumference_A', 'Measured circumference A', { decimal: true, placeholder: 'nominal' });
@@ -212,7 +215,7 @@ export class ComparePage {
   }
 
   buildDialog() {
-    const { run, win } = this.context;
+    const { run, win, track } = this.context;
     const gears = GEARS.map((gear, i) => field(`Own_Gear_${i + 1}`, `${gear} gear ratio`, () => {}, { decimal: true }));
     const from = field('Own_From', 'Start from index', () => {}, { placeholder: 'JB3 010' });
     this.dialogProblem = el('p', { class: 'warning', role: 'alert' });
@@ -228,11 +231,12 @@ export class ComparePage {
     form.querySelector('h3').id = 'Dialog_Own_Title';
     const value = (id) => this.dialog.querySelector(`#${id}`).value;
     from.querySelector('input').addEventListener('change', () => this.fillFrom(value('Own_From')));
-    form.addEventListener('submit', (event) => {
+    form.addEventListener('submit', async (event) => {
       event.preventDefault();
       const before = this.ownNames().length;
-      const outcome = win().addOwnGearbox(value('Own_Name'), value('Own_From'),
-                                          GEARS.map((_, i) => value(`Own_Gear_${i + 1}`)), value('Own_Final'));
+      const outcome = await track(win().addOwnGearbox(value('Own_Name'), value('Own_From'),
+                                                      GEARS.map((_, i) => value(`Own_Gear_${i + 1}`)),
+                                                      value('Own_Final')));
       // Refused: the dialog stays with the reason; kept (even without room
       // in the set, which the message bar says): it closes.
       if (outcome.kind === 'number' && this.ownNames().length === before) {
@@ -249,8 +253,8 @@ export class ComparePage {
     return JSON.parse(this.context.win().comparePage()).ComboBox_Own_Gearboxes.items;
   }
 
-  fillFrom(key) {
-    const box = JSON.parse(this.context.win().catalogueGearbox(key));
+  async fillFrom(key) {
+    const box = JSON.parse(await this.context.track(this.context.win().catalogueGearbox(key)));
     if (!box.name) {
       this.dialogProblem.textContent = key.trim() ? `The catalogue has no index \u201c${key}\u201d.` : '';
       return;
@@ -283,15 +287,14 @@ export class ComparePage {
     if (!file) return;
     const text = await file.text();
     const { run, win, showMessage } = this.context;
-    let outcome;
-    run(() => (outcome = win().importOwnGearboxes(text, file.name)));
+    const outcome = await run(() => win().importOwnGearboxes(text, file.name));
     if (outcome.kind === 'number')
       showMessage(`Nothing was imported; your gearboxes are as they were. ${outcome.message}`);
     else showMessage(`Imported ${outcome.count} gearbox${outcome.count === 1 ? '' : 'es'} from ${file.name}.`);
   }
 
-  exportOwn() {
-    const text = this.context.win().ownGearboxesText();
+  async exportOwn() {
+    const text = await this.context.track(this.context.win().ownGearboxesText());
     if (text) download('gearboxes.json', text);
     else this.context.showMessage('Your gearboxes cannot be exported while their file cannot be read.');
   }
@@ -300,6 +303,7 @@ export class ComparePage {
     if (this.section.hidden) return;
     const dump = JSON.parse(this.context.win().comparePage());
     this.dump = dump;
+    this.movedTo = null;
     const list = dump.List_Compare;
     const listKey = JSON.stringify(list);
     if (this.list.dataset.key !== listKey) {
@@ -361,9 +365,19 @@ export class ComparePage {
     fillTable(this.sizes, tyres.Table_Tyre_Sizes.headers, tyres.Table_Tyre_Sizes.rows);
   }
 
+  // The chart for its box: the snapshot's when it was laid out for this
+  // size, else asked for (a new box: a turned phone, a resized window).
   refreshChart() {
-    const { win } = this.context;
-    drawChart(this.chart, (width, height) => JSON.parse(win().compareChartSvg(width, height)),
-              (tenths, rpm) => win().chartReadout(tenths, rpm));
+    const { win, track } = this.context;
+    const width = Math.max(this.chart.clientWidth, 280);
+    const height = Math.max(this.chart.clientHeight, 320);
+    const draw = (layout) => {
+      if (layout === null || layout === this.drawn) return;
+      this.drawn = layout;
+      drawChart(this.chart, JSON.parse(layout), (tenths, rpm) => win().chartReadout(tenths, rpm));
+    };
+    const layout = win().chartFor(width, height);
+    if (layout !== null) draw(layout);
+    else track(win().chartLayout(width, height)).then(draw, () => {});
   }
 }

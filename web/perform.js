@@ -80,15 +80,16 @@ export class PerformPage {
   }
 
   // Ranks the catalogue: the page says so and paints before the core runs
-  // the ranking (it takes a while in WebAssembly), then shows how long it took.
+  // the ranking in its worker (it takes a while in WebAssembly), then shows
+  // how long it took.
   rankCatalogue() {
     const { run, win } = this.context;
     this.rank.disabled = true;
     this.rankStatus.textContent = 'Ranking the catalogue\u2026';
     this.section.setAttribute('aria-busy', 'true');
-    requestAnimationFrame(() => setTimeout(() => {
+    requestAnimationFrame(() => setTimeout(async () => {
       const started = performance.now();
-      run(() => win().clickControl('Button_Rank'));
+      await run(() => win().clickControl('Button_Rank'));
       const took = performance.now() - started;
       this.section.removeAttribute('aria-busy');
       this.section.dataset.rankMs = String(Math.round(took));

@@ -2,14 +2,15 @@
 // in a cache; a fresh copy is fetched when the server answers, and the kept
 // one is served when it does not, or when it has not answered within a few
 // seconds (a network that connects but never answers must not hold the page).
-const CACHE = 'drivolan-2';
+const CACHE = 'drivolan-3';
 const TIMEOUT_MS = 3000;
 const FILES = [
   './', 'index.html', 'style.css', 'app.js', 'grid.js', 'chart.js', 'pages.js', 'address.js', 'drivolan.js',
   'drivolan.wasm', 'manifest.webmanifest', 'icons/icon.svg', 'icons/icon-192.png', 'icons/icon-512.png',
   'images/Image_About.svg', 'images/Image_JBX_JCX.svg', 'images/Image_JC5.svg', 'images/Image_NG7.svg',
   'images/Image_NG9.svg', 'images/Image_UN1.svg', 'images/Image_UN5.svg', 'images/Image_UN7.svg',
-  'find.js', 'compare.js', 'perform.js', 'page-parts.js', 'storage.js', 'pages.css',
+  'find.js', 'compare.js', 'perform.js', 'page-parts.js', 'storage.js', 'pages.css', 'core-client.js',
+  'core-worker.js',
 ];
 
 self.addEventListener('install', (event) => {

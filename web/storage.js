@@ -1,9 +1,9 @@
 // The user's data folder in the browser: the window keeps its own gearboxes,
 // engines and cars as files of a folder (the same files and the same one
-// writer as on the desktop), here in the module's in-memory file system. The
-// folder is filled from the browser's storage before the window is made and
-// each file that changed is written back after every gesture, so that a
-// reload, a new tab or the next visit finds them.
+// writer as on the desktop), here in the module's in-memory file system, in
+// the core's worker. The folder is filled from the browser's storage before
+// the window is made, and each file that changed is kept again after every
+// gesture, so that a reload, a new tab or the next visit finds them.
 
 export const DATA_FOLDER = '/data';
 const PREFIX = 'drivolan.data/';
@@ -19,58 +19,37 @@ function storage() {
   }
 }
 
-// Makes the folder and puts every kept file in it.
-export function loadData(fs) {
-  fs.mkdir(DATA_FOLDER);
+// Every kept file's text, by name, for the window's folder.
+export function keptFiles() {
+  const files = {};
   const kept = storage();
-  if (!kept) return;
+  if (!kept) return files;
   for (let i = 0; i < kept.length; ++i) {
     const key = kept.key(i);
-    if (key.startsWith(PREFIX)) fs.writeFile(`${DATA_FOLDER}/${key.slice(PREFIX.length)}`, kept.getItem(key));
+    if (key.startsWith(PREFIX) && own(key.slice(PREFIX.length))) files[key.slice(PREFIX.length)] = kept.getItem(key);
   }
+  return files;
 }
 
-// Takes into the folder what another tab of the page kept, as it keeps it,
-// then calls `changed`: the stores read their files again before each change,
-// so that neither tab writes over what the other added.
-export function followOtherTabs(fs, changed) {
+// Calls `changed(name, text)` with each file another tab of the page kept
+// (text null: removed). The stores read their files again before each
+// change, so that neither tab writes over what the other added.
+export function followOtherTabs(changed) {
   window.addEventListener('storage', (event) => {
     if (event.key === null || !event.key.startsWith(PREFIX)) return;
-    const path = `${DATA_FOLDER}/${event.key.slice(PREFIX.length)}`;
-    if (event.newValue === null) {
-      try {
-        fs.unlink(path);
-      } catch {
-        // already gone
-      }
-    } else {
-      fs.writeFile(path, event.newValue);
-    }
-    changed();
+    changed(event.key.slice(PREFIX.length), event.newValue);
   });
 }
 
-const versions = new Map(); // each file's node, time and size when last kept
-
-// Writes back the files that changed and forgets those gone. Returns what
+// Keeps what the core's worker sent after a change of the folder: `names`
+// every file in it, `changed` the texts of those written since. Returns what
 // could not be kept ('' when all was).
-export function saveData(fs) {
+export function keepFiles({ names, changed }) {
   const kept = storage();
   if (!kept) return 'The browser does not let this page keep your gearboxes: they last until the page is closed.';
-  const names = fs.readdir(DATA_FOLDER).filter((name) => name !== '.' && name !== '..' && own(name));
   try {
-    for (const name of names) {
-      // A file is read again only when it was written since: the stores
-      // replace a file whole, so a new node or time tells a change.
-      const path = `${DATA_FOLDER}/${name}`;
-      const stat = fs.stat(path);
-      const version = `${stat.ino} ${stat.mtime.getTime()} ${stat.size}`;
-      if (versions.get(name) === version) continue;
-      const text = fs.readFile(path, { encoding: 'utf8' });
-      if (kept.getItem(PREFIX + name) !== text) kept.setItem(PREFIX + name, text);
-      versions.set(name, version);
-    }
-    for (const name of versions.keys()) if (!names.includes(name)) versions.delete(name);
+    for (const [name, text] of Object.entries(changed))
+      if (own(name) && kept.getItem(PREFIX + name) !== text) kept.setItem(PREFIX + name, text);
     for (let i = kept.length - 1; i >= 0; --i) {
       const key = kept.key(i);
       if (key.startsWith(PREFIX) && !names.includes(key.slice(PREFIX.length))) kept.removeItem(key);

@@ -5,7 +5,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize } from 'node:path';
 
-import puppeteer from 'puppeteer-core';
+import puppeteer, { Page } from 'puppeteer-core';
 
 export const root = new URL('../../', import.meta.url).pathname;
 export const site = process.env.DRIVOLAN_WEB ?? join(root, 'build/web');
@@ -50,4 +50,18 @@ export function launchChromium(profile) {
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync', '--lang=en-US'],
   });
+}
+
+// The page answers a gesture once the core's worker has answered it: until
+// then its body carries data-busy. Every look at the page by the tests, and
+// every click or pick, waits for that first, as a person looks and goes on
+// once the page has answered (keys alone may be pressed ahead).
+const settled = (page) => page.mainFrame().waitForFunction(() => !document.body || !('busy' in document.body.dataset));
+for (const name of ['evaluate', 'evaluateHandle', '$eval', '$$eval', 'screenshot', 'click', 'select', 'focus', 'tap',
+                    'hover', 'type']) {
+  const original = Page.prototype[name];
+  Page.prototype[name] = async function answered(...args) {
+    await settled(this);
+    return original.apply(this, args);
+  };
 }

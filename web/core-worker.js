@@ -1,0 +1,131 @@
+// The core's own thread: the WebAssembly module and the one window live in
+// this worker, so that loading the module, the window's first start and every
+// event's work never hold the page's main thread (a keystroke there costs
+// only the redraw). The page talks to it through core-client.js.
+//
+// Each message is {id, method, args}: the window's event or query of that
+// name. An event is answered with its outcome and a snapshot of what the page
+// redraws from (the view, the dumps of the pages shown, the grid's rows when
+// its cells changed, the chart when it is shown, the data files that
+// changed); a query with its answer alone.
+import createCore from './drivolan.js';
+
+let core = null;
+let win = null;
+let chartSize = null; // the chart's box, [width, height], once the page has drawn it
+let gridRevision = null; // the grid revision the page holds
+let pagesShown = ''; // which page dumps the page held after the last snapshot
+const versions = new Map(); // each data file's node, time and size when last sent
+
+const EVENTS = new Set(['startUp', 'typeText', 'pickItem', 'clickControl', 'selectItem', 'moveFocus', 'showPage',
+                        'changeSeparator', 'openFound', 'showRelatives', 'addToComparison', 'chooseGridRows',
+                        'addOwnGearbox', 'importOwnGearboxes', 'reloadData']);
+const QUERIES = new Set(['catalogueGearbox', 'ownGearboxesText', 'chartReadout']);
+
+// Outcomes as plain objects, for the page.
+const plain = (outcome) => (outcome && typeof outcome === 'object'
+  ? { kind: outcome.kind, message: outcome.message, line: outcome.line, count: outcome.count }
+  : outcome);
+
+// The files of the data folder written since they were last sent, and the
+// names of all of them (a file gone is one not named).
+function dataFiles(folder) {
+  const names = core.FS.readdir(folder).filter((name) => name !== '.' && name !== '..' && !name.startsWith('.'));
+  const changed = {};
+  let any = false;
+  for (const name of names) {
+    const path = `${folder}/${name}`;
+    const stat = core.FS.stat(path);
+    const version = `${stat.ino} ${stat.mtime.getTime()} ${stat.size}`;
+    if (versions.get(name) === version) continue;
+    changed[name] = core.FS.readFile(path, { encoding: 'utf8' });
+    versions.set(name, version);
+    any = true;
+  }
+  for (const name of [...versions.keys()]) {
+    if (names.includes(name)) continue;
+    versions.delete(name);
+    any = true;
+  }
+  return any ? { names, changed } : null;
+}
+
+let folder = '';
+
+function snapshot() {
+  const view = win.view();
+  const state = JSON.parse(view);
+  const out = { view, closed: win.closed(), separator: win.separator(), find: win.dumpPage('find') };
+  const sub = state.PageControl1 === 'TabSheet_Gearboxes' ? state.PageControl2 : '';
+  if (sub === 'TabSheet_Gear_Chart') {
+    out.compare = win.comparePage();
+    out.units = win.compareUnits();
+    out.tyres = win.dumpPage('tyres');
+    if (chartSize) out.chart = { size: chartSize, layout: win.compareChartSvg(...chartSize) };
+  }
+  if (sub === 'TabSheet_Performance') out.perform = win.dumpPage('perform');
+  pagesShown = sub;
+  const grid = state.G;
+  if (grid.revision !== gridRevision) {
+    gridRevision = grid.revision;
+    // One JSON text per row: the page reads only the rows it lays out.
+    const rows = JSON.parse(win.gridRows(0, grid.RowCount)).map((row) => JSON.stringify(row));
+    out.grid = { revision: grid.revision, rows, keys: win.gridColumn(1) };
+  }
+  if (folder) out.files = dataFiles(folder);
+  return out;
+}
+
+function start({ separator, dataFolder, files, combos: names }) {
+  folder = dataFolder;
+  core.FS.mkdir(folder);
+  for (const [name, text] of Object.entries(files)) core.FS.writeFile(`${folder}/${name}`, text);
+  const controls = core.controls();
+  win = new core.Window(separator, folder);
+  // What the kept files were is known: only later changes are sent back.
+  dataFiles(folder);
+  const combos = {};
+  for (const name of names) combos[name] = win.comboItems(name);
+  return { controls, performFields: core.performFields(), columnWidths: win.columnWidths(), combos };
+}
+
+const ready = createCore().then((module) => {
+  core = module;
+});
+
+self.onmessage = async ({ data }) => {
+  const { id, method, args = [] } = data;
+  try {
+    await ready;
+    if (method === 'start') {
+      postMessage({ id, result: start(args[0]) });
+    } else if (method === 'writeFile') {
+      // A file that another tab of the page kept (null: removed).
+      const [name, text] = args;
+      const path = `${folder}/${name}`;
+      if (text === null) {
+        try {
+          core.FS.unlink(path);
+        } catch {
+          // already gone
+        }
+      } else {
+        core.FS.writeFile(path, text);
+      }
+      versions.delete(name);
+      postMessage({ id, result: null });
+    } else if (method === 'chartSize') {
+      chartSize = args;
+      postMessage({ id, result: pagesShown === 'TabSheet_Gear_Chart' ? win.compareChartSvg(...args) : null });
+    } else if (EVENTS.has(method)) {
+      const result = plain(win[method](...args));
+      postMessage({ id, result, snapshot: snapshot() });
+    } else if (QUERIES.has(method)) {
+      postMessage({ id, result: win[method](...args) });
+    } else {
+      throw new Error(`no such call: ${method}`);
+    }
+  } catch (error) {
+    postMessage({ id, error: error && error.message ? error.message : String(error) });
+  }
+};
