@@ -10,6 +10,10 @@
 //     push: false,                          // true: a change is a new history entry (Back returns)
 //   });
 //
+// A field with `multi: true` reads an array, written as one parameter per
+// item (?c=JB3+010&c=JB1+001; none for an empty one), and is applied with
+// the array.
+//
 // The page calls writeAddress(state) after every refresh: a changed field
 // replaces the address (typing does not fill the history), a changed `push`
 // field pushes a new entry at once. Replacing the address costs the browser
@@ -36,8 +40,13 @@ export async function applyAddress(current, params = addressParams()) {
   if (!params) return false;
   for (const field of fields) {
     if (!params.has(field.name)) continue;
-    const value = params.get(field.name);
     const shown = field.read(current());
+    if (field.multi) {
+      const values = params.getAll(field.name);
+      if (values.join('\n') !== shown.join('\n')) await field.apply(values);
+      continue;
+    }
+    const value = params.get(field.name);
     if (shown === null || shown === undefined || String(shown) !== value) await field.apply(value);
   }
   setLast(location.search);
@@ -66,7 +75,8 @@ function searchOf(state) {
   params.set('v', VERSION);
   for (const field of fields) {
     const value = field.read(state);
-    if (value !== null && value !== undefined) params.set(field.name, value);
+    if (field.multi) for (const item of value) params.append(field.name, item);
+    else if (value !== null && value !== undefined) params.set(field.name, value);
   }
   return `?${params.toString()}`;
 }

@@ -542,6 +542,17 @@ function addressFields() {
       apply: (v) => (list ? win.pickItem(name, v) : win.typeText(name, v)),
     });
   }
+  // The comparison's set, one parameter per gearbox ("JB3 010", "JB3 020;D;6",
+  // "yours;Name"); an empty set stays out, and a link's set replaces the
+  // one shown.
+  addressField('c', {
+    multi: true,
+    read: (s) => s.Compare_Set,
+    apply: async (values) => {
+      const outcome = await win.compareNamed(values);
+      if (outcome.kind === 'number') showMessage(outcome.message);
+    },
+  });
   // The page shown: a change is a step that Back returns from.
   addressField('page', {
     push: true,

@@ -9,7 +9,7 @@
 // (view, dumpPage, comparePage, gridRows...) answer from that snapshot.
 const EVENTS = ['startUp', 'typeText', 'pickItem', 'clickControl', 'selectItem', 'moveFocus', 'showPage',
                 'changeSeparator', 'openFound', 'showRelatives', 'addToComparison', 'chooseGridRows',
-                'addOwnGearbox', 'importOwnGearboxes', 'reloadData'];
+                'addOwnGearbox', 'importOwnGearboxes', 'reloadData', 'compareNamed'];
 const QUERIES = ['catalogueGearbox', 'ownGearboxesText', 'chartReadout', 'writeFile'];
 
 export class CoreClient {

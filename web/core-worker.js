@@ -19,7 +19,7 @@ const versions = new Map(); // each data file's node, time and size when last se
 
 const EVENTS = new Set(['startUp', 'typeText', 'pickItem', 'clickControl', 'selectItem', 'moveFocus', 'showPage',
                         'changeSeparator', 'openFound', 'showRelatives', 'addToComparison', 'chooseGridRows',
-                        'addOwnGearbox', 'importOwnGearboxes', 'reloadData']);
+                        'addOwnGearbox', 'importOwnGearboxes', 'reloadData', 'compareNamed']);
 const QUERIES = new Set(['catalogueGearbox', 'ownGearboxesText', 'chartReadout']);
 
 // Outcomes as plain objects, for the page.

@@ -539,6 +539,57 @@ void AddGridRowsToComparison(Window &window, const std::vector<int> &rows) {
     followed(window, [&] { window.compare.Add(GridItems(window.catalogue, rows)); });
 }
 
+namespace {
+constexpr std::string_view kOwnMark = "yours;";
+} // namespace
+
+std::vector<std::string> ComparisonTexts(const Window &window) {
+    std::vector<std::string> texts;
+    for (const SetItem &item : window.compare.set().items()) {
+        if (item.own)
+            texts.push_back(std::string(kOwnMark) + item.name);
+        else if (item.table < 0 && item.group.empty())
+            texts.push_back(item.name);
+        else
+            texts.push_back(item.name + ";" + item.group + ";" +
+                            (item.table < 0 ? std::string() : std::to_string(item.table)));
+    }
+    return texts;
+}
+
+void CompareNamed(Window &window, const std::vector<std::string> &texts) {
+    std::vector<SetItem> items;
+    std::string unknown; // the first text that names no gearbox of the catalogue
+    for (const std::string &text : texts) {
+        if (text.starts_with(kOwnMark)) {
+            items.push_back({text.substr(kOwnMark.size()), true, -1, {}});
+            continue;
+        }
+        const std::size_t first = text.find(';');
+        SetItem item{NormalKey(text.substr(0, first)), false, -1, {}};
+        if (first != std::string::npos) {
+            const std::size_t second = text.find(';', first + 1);
+            item.group = NormalKey(text.substr(first + 1, second - first - 1));
+            const std::string table = second == std::string::npos ? "" : text.substr(second + 1);
+            if (!table.empty() && table.size() <= 2 &&
+                std::all_of(table.begin(), table.end(),
+                            [](char c) { return c >= '0' && c <= '9'; }) &&
+                std::stoi(table) < kTableCount)
+                item.table = std::stoi(table);
+        }
+        if (FindCatalogueGearbox(item.name, item.table, item.group))
+            items.push_back(std::move(item));
+        else if (unknown.empty())
+            unknown = text;
+    }
+    followed(window, [&] {
+        window.compare.Clear();
+        window.compare.Add(items);
+    });
+    if (!unknown.empty())
+        throw CompareError("The catalogue has no index \u201c" + unknown + "\u201d.");
+}
+
 void AddOwnGearbox(Window &window, const OwnGearboxTexts &texts) {
     followed(window, [&] { window.compare.AddOwn(OwnGearboxOf(texts)); });
 }

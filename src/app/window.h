@@ -216,6 +216,18 @@ void AddToComparison(Window &window, std::string_view from, const std::vector<in
 // Adds the gearboxes of grid rows to the comparison (a selection of the grid).
 void AddGridRowsToComparison(Window &window, const std::vector<int> &rows);
 
+// The comparison's set as texts that name each of its gearboxes again, for a
+// link to the view: "JB3 020" for an index, "JB3 020;D;7" for the row of
+// group D of table 7 (either may be blank), "yours;Name" for an own gearbox.
+std::vector<std::string> ComparisonTexts(const Window &window);
+// Makes the comparison the set such texts name, in their order, in place of
+// the set shown. An own gearbox the store does not hold is listed as
+// missing, as one gone from the store is; a table outside the catalogue is
+// not followed. Throws CompareError, once the others are in the set, for a
+// text that names no gearbox of the catalogue (the first is named), and as
+// an addition does for what does not fit.
+void CompareNamed(Window &window, const std::vector<std::string> &texts);
+
 // Keeps a new gearbox of the user's own from the texts of the "New gearbox"
 // dialog (OwnGearboxOf), chooses it and adds it to the comparison. Throws
 // StoreError when it cannot be kept (the store as it was), CompareError when

@@ -129,6 +129,12 @@ public:
         const std::vector<int> items = emscripten::vecFromJSArray<int>(indexes);
         return performed([&] { AddToComparison(window_, from, items); });
     }
+    // The comparison made the set that texts name (an array; ComparisonTexts),
+    // as a link to the view holds them.
+    Outcome compareNamed(const emscripten::val &texts) {
+        const std::vector<std::string> names = emscripten::vecFromJSArray<std::string>(texts);
+        return performed([&] { CompareNamed(window_, names); });
+    }
     // The grid rows the user selected (an array of row numbers), which the
     // comparison starts with when it is first shown.
     void chooseGridRows(const emscripten::val &rows) {
@@ -194,13 +200,15 @@ public:
     // The catalogue page as one line of JSON, as the replay's `dump` prints it.
     std::string dump() const { return DumpLine(Dump(window_.catalogue)); }
     // The catalogue page as the page redraws it after each event: every
-    // control as in `dump`, but for the grid only {"RowCount", "revision"}.
+    // control as in `dump`, but for the grid only {"RowCount", "revision"};
+    // and the comparison's set as its texts (Compare_Set), for the address.
     // The revision changes whenever a shown cell changed, so that the page
     // reads the cells (gridRows, gridColumn) only then, and only the rows it
     // lays out: the whole grid as JSON costs more than the event itself.
     std::string view() {
         json out = DumpControls(window_.catalogue);
         out["G"] = {{"RowCount", shownRows()}, {"revision", gridRevision()}};
+        out["Compare_Set"] = ComparisonTexts(window_);
         return DumpLine(out);
     }
     // The texts of the grid's rows `first` to `last` (not included; within
@@ -400,6 +408,7 @@ EMSCRIPTEN_BINDINGS(drivolan) {
         .function("showRelatives", &WebWindow::showRelatives)
         .function("addToComparison", &WebWindow::addToComparison)
         .function("chooseGridRows", &WebWindow::chooseGridRows)
+        .function("compareNamed", &WebWindow::compareNamed)
         .function("addOwnGearbox", &WebWindow::addOwnGearbox)
         .function("importOwnGearboxes", &WebWindow::importOwnGearboxes)
         .function("ownGearboxesText", &WebWindow::ownGearboxesText)

@@ -435,6 +435,53 @@ TEST(WindowNames, TwoRowsOfOneIndexShowTheirGroup) {
     EXPECT_EQ(dumped.chart->rows[1].index, "JB3 010");
 }
 
+// The set named again by its texts (as a link holds it) is the same set:
+// the very rows of each index, the table a grid row came from, an own
+// gearbox whose name holds the separator. An index the catalogue lacks is
+// left out and named; an own gearbox gone is listed as missing; a table
+// outside the catalogue is not followed.
+TEST(WindowComparisonTexts, NameTheSameSetAgain) {
+    TempFolder folder;
+    {
+        GearboxStore store(folder.path());
+        store.load();
+        store.add(Gearbox{.name = "mine;2", .gears = {"3.5", "2", "1.3"}, .finalDrive = "4"});
+    }
+    Window window(folder.path());
+    window.catalogue.DecimalSeparator = '.';
+    window.Start();
+    TypeText(window, "Find_Index", "jb3010");
+    AddToComparison(window, kFindResults, {1});
+    AddToComparison(window, kGrid, {3});
+    PickItem(window, kOwnGearboxes, "mine;2");
+    ClickControl(window, kOwnAdd);
+    const std::vector<std::string> texts = ComparisonTexts(window);
+    EXPECT_EQ(texts, (std::vector<std::string>{"JB3 010;C;6", "JB0 019;;27", "yours;mine;2"}));
+
+    Window again(folder.path());
+    again.catalogue.DecimalSeparator = '.';
+    again.Start();
+    AddToComparison(again, kGrid, {2});
+    CompareNamed(again, texts);
+    EXPECT_EQ(ComparisonTexts(again), texts);
+    const auto shown = [](const Window &w) {
+        std::vector<std::string> out;
+        for (const CompareEntry &entry : w.compare.entries(true))
+            out.push_back(entry.text + (entry.missing ? " missing" : ""));
+        return out;
+    };
+    EXPECT_EQ(shown(again), shown(window));
+
+    try {
+        CompareNamed(again, {"JB9 999", "JB3 010;C;77", "yours;gone", "JB0 019;Z;27"});
+        ADD_FAILURE() << "an index the catalogue lacks is named";
+    } catch (const CompareError &e) {
+        EXPECT_EQ(e.message(), "The catalogue has no index \u201cJB9 999\u201d.");
+    }
+    EXPECT_EQ(shown(again), (std::vector<std::string>{"JB3 010 C", "gone  (yours) missing"}));
+    EXPECT_EQ(ComparisonTexts(again), (std::vector<std::string>{"JB3 010;C;", "yours;gone"}));
+}
+
 // A speed typed keeps the unit it was typed in when the Gearboxes page
 // changes its unit, and the status says so; with no speed typed the unit follows.
 TEST(WindowFindUnit, TypedSpeedsKeepTheirUnit) {

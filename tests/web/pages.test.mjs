@@ -208,6 +208,44 @@ describe('the pages of the window', () => {
     await page.done();
   });
 
+  test('Compare: the set lives in the address, and a link with it compares the same', async () => {
+    const page = await open();
+    await tab(page, 'TabSheet_Find_Gearbox');
+    await typeInto(page, '#Find_Index', 'jb3010');
+    await page.click('#Find_Results tbody tr:nth-child(2) input');
+    await page.click('#Button_Find_Add');
+    await tab(page, 'TabSheet_Gearboxes');
+    await page.click('#G tbody tr[data-row="3"] td:nth-child(2)');
+    await page.click('#Button_Grid_Add_To_Comparison');
+    await tab(page, 'TabSheet_Gear_Chart');
+    await page.waitForFunction(() => new URLSearchParams(location.search).getAll('c').length === 2, { timeout: 5000 });
+    const link = await page.evaluate(() => location.href);
+    // The row of group C of its table, and the grid row's table.
+    assert.deepEqual(new URL(link).searchParams.getAll('c'), ['JB3 010;C;6', 'JB0 019;;27']);
+    const compared = (p) => p.evaluate(() => ({
+      list: [...document.querySelectorAll('#List_Compare li')].map((li) => li.textContent),
+      figures: document.getElementById('Table_Drive_Figures').textContent,
+      chart: document.querySelector('#Chart_Gear svg').textContent,
+    }));
+    const want = await compared(page);
+    assert.deepEqual(want.list, ['JB3 010 C', 'JB0 019']);
+
+    const other = await open();
+    await other.goto(link);
+    await other.waitForSelector('body[data-ready]');
+    assert.deepEqual(await compared(other), want);
+    // A link naming an index the catalogue lacks compares the rest and says so.
+    const bad = new URL(link);
+    bad.search = '?v=1&page=chart&c=JB9+999&c=JB1+175';
+    await other.goto(bad.href);
+    await other.waitForSelector('body[data-ready]');
+    assert.deepEqual((await compared(other)).list, ['JB1 175']);
+    assert.equal(await other.$eval('#message_text', (e) => e.textContent), 'The catalogue has no index \u201cJB9 999\u201d.');
+    assert.deepEqual([...page.errors, ...other.errors], []);
+    await other.done();
+    await page.done();
+  });
+
   test('a re-sort of the grid keeps the charted gearboxes', async () => {
     const page = await open();
     await page.select('#ComboBox_Vehicle_Gearbox select', 'RENAULT Gearbox Models');
