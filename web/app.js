@@ -553,6 +553,13 @@ function addressFields() {
       if (outcome.kind === 'number') showMessage(outcome.message);
     },
   });
+  // The Performance page's engine, car and ranking: each field that holds
+  // a text, as "p-Power_kW", "p-Mass"...
+  for (const { name } of win.performFields)
+    addressField(`p-${name.replace(/^(Edit|Combo)_/, '')}`, {
+      read: (s) => s.Perform_Inputs[name] ?? null,
+      apply: (v) => (name === 'Combo_Rank_By' ? win.pickItem(name, v) : win.typeText(name, v)),
+    });
   // The page shown: a change is a step that Back returns from.
   addressField('page', {
     push: true,

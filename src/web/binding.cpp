@@ -201,7 +201,8 @@ public:
     std::string dump() const { return DumpLine(Dump(window_.catalogue)); }
     // The catalogue page as the page redraws it after each event: every
     // control as in `dump`, but for the grid only {"RowCount", "revision"};
-    // and the comparison's set as its texts (Compare_Set), for the address.
+    // and, for the address, the comparison's set as its texts (Compare_Set)
+    // and the Performance page's fields that hold a text (Perform_Inputs).
     // The revision changes whenever a shown cell changed, so that the page
     // reads the cells (gridRows, gridColumn) only then, and only the rows it
     // lays out: the whole grid as JSON costs more than the event itself.
@@ -209,6 +210,11 @@ public:
         json out = DumpControls(window_.catalogue);
         out["G"] = {{"RowCount", shownRows()}, {"revision", gridRevision()}};
         out["Compare_Set"] = ComparisonTexts(window_);
+        json inputs = json::object();
+        for (const perform::FieldInfo &info : perform::Fields())
+            if (const std::string &text = window_.perform.text(info.field); !text.empty())
+                inputs[std::string(info.control)] = text;
+        out["Perform_Inputs"] = std::move(inputs);
         return DumpLine(out);
     }
     // The texts of the grid's rows `first` to `last` (not included; within

@@ -408,6 +408,16 @@ describe('the pages of the window', () => {
     let want = nativeDump(script, 'perform');
     assert.deepEqual(await table(page, '#Table_Performance_Figures'), want.Table_Performance_Figures);
     assert.equal(await page.$eval('#Label_Performance_Status', (e) => e.textContent), want.Label_Performance_Status);
+    // The engine, the car and the set are in the address: a link shows the same figures.
+    await page.waitForFunction(() => location.search.includes('p-CdA='), { timeout: 5000 });
+    const link = await page.evaluate(() => location.href);
+    assert.equal(new URL(link).searchParams.get('p-Power_kW'), '55');
+    const other = await open();
+    await other.goto(link);
+    await other.waitForSelector('body[data-ready]');
+    assert.deepEqual(await table(other, '#Table_Performance_Figures'), want.Table_Performance_Figures);
+    assert.deepEqual(other.errors, []);
+    await other.done();
 
     // One family, then the whole catalogue: the page says it is ranking and
     // stays drawn; the time is reported.
