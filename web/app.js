@@ -10,7 +10,7 @@ import { FindPage } from './find.js';
 import { ComparePage } from './compare.js';
 import { PerformPage } from './perform.js';
 import { DATA_FOLDER, followOtherTabs, keepFiles, keptFiles } from './storage.js';
-import { CoreClient } from './core-client.js';
+import { CoreClient, localeSeparator } from './core-client.js';
 import { pagesOf, pageByKey, pageByTab } from './pages.js';
 import { addressField, addressHas, applyAddress, writeAddress } from './address.js';
 
@@ -23,12 +23,6 @@ let grid = null;
 let pages = [];
 let comparePage = null;
 let columnWidths = null;
-
-// The decimal separator of the user's regional settings.
-function localeSeparator() {
-  const part = new Intl.NumberFormat().formatToParts(1.5).find((p) => p.type === 'decimal');
-  return part && part.value.length === 1 ? part.value : '.';
-}
 
 // --- Gestures -----------------------------------------------------------------
 
@@ -225,7 +219,7 @@ function buildTabs(nav) {
   });
 }
 
-function bind() {
+async function bind() {
   document.querySelectorAll('[data-combo]').forEach(buildCombo);
   document.querySelectorAll('[data-radio]').forEach(buildRadioGroup);
   buildList();
@@ -272,8 +266,14 @@ function bind() {
     const rows = grid.selectedRows();
     return rows.length ? rows : [grid.currentRow()];
   } };
+  // Each page is built in a task of its own, so that the browser answers
+  // input between them.
+  await pause();
   comparePage = new ComparePage(context);
-  pages = [new FindPage(context), comparePage, new PerformPage(context, win.performFields)];
+  await pause();
+  pages = [new FindPage(context), comparePage];
+  await pause();
+  pages.push(new PerformPage(context, win.performFields));
   window.addEventListener('languagechange', () => {
     const separator = localeSeparator();
     if (separator !== win.separator()) run(() => win.changeSeparator(separator));
@@ -634,7 +634,7 @@ async function start() {
   // The core loads and starts in its worker while the page paints; a module
   // that fails to load shows its message instead of the loading state.
   const combos = [...document.querySelectorAll('[data-combo]')].map((span) => span.dataset.combo);
-  win = await CoreClient.start({ separator: localeSeparator(), dataFolder: DATA_FOLDER, files: keptFiles(), combos });
+  win = await CoreClient.start({ dataFolder: DATA_FOLDER, files: keptFiles(), combos });
   controls = win.controls;
   win.onFiles = (files) => {
     const unkept = keepFiles(files);
@@ -645,7 +645,7 @@ async function start() {
     return win.reloadData();
   }));
   columnWidths = JSON.parse(win.columnWidths());
-  bind();
+  await bind();
   await pause();
   const wide = matchMedia('(min-width: 701px)').matches;
   $('settings').open = wide;

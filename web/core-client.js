@@ -12,9 +12,17 @@ const EVENTS = ['startUp', 'typeText', 'pickItem', 'clickControl', 'selectItem',
                 'addOwnGearbox', 'importOwnGearboxes', 'reloadData', 'compareNamed'];
 const QUERIES = ['catalogueGearbox', 'ownGearboxesText', 'chartReadout', 'writeFile'];
 
+// The decimal separator of the user's regional settings (the first use of
+// the browser's number formats costs tens of milliseconds: the worker finds
+// it at start).
+export function localeSeparator() {
+  const part = new Intl.NumberFormat().formatToParts(1.5).find((p) => p.type === 'decimal');
+  return part && part.value.length === 1 ? part.value : '.';
+}
+
 export class CoreClient {
-  // Starts the worker and the window in it: `separator` the decimal
-  // separator, `dataFolder` the folder of the user's files, `files` those
+  // Starts the worker and the window in it, with the user's decimal
+  // separator: `dataFolder` the folder of the user's files, `files` those
   // files' texts by name, `combos` the names of the combo boxes whose fixed
   // lists the page fills. Rejects when the module cannot load.
   static async start(options) {

@@ -9,6 +9,7 @@
 // its cells changed, the chart when it is shown, the data files that
 // changed); a query with its answer alone.
 import createCore from './drivolan.js';
+import { localeSeparator } from './core-client.js';
 
 let core = null;
 let win = null;
@@ -76,12 +77,12 @@ function snapshot() {
   return out;
 }
 
-function start({ separator, dataFolder, files, combos: names }) {
+function start({ dataFolder, files, combos: names }) {
   folder = dataFolder;
   core.FS.mkdir(folder);
   for (const [name, text] of Object.entries(files)) core.FS.writeFile(`${folder}/${name}`, text);
   const controls = core.controls();
-  win = new core.Window(separator, folder);
+  win = new core.Window(localeSeparator(), folder);
   // What the kept files were is known: only later changes are sent back.
   dataFiles(folder);
   const combos = {};
