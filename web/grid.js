@@ -4,7 +4,9 @@
 // Only the rows in view (and a few beyond) are in the document: a keystroke
 // with the longest table shown lays out some thirty rows, not two hundred.
 // Spacers above and below keep the scroll height; for printing every row is
-// laid out, so that the printout holds the whole table, paged.
+// laid out, so that the printout holds the whole table, paged. The columns of
+// no width (the window's hidden ones) have no cells at all: a row is a
+// quarter smaller to style.
 //
 // The cells come from the core a part at a time: after each event the page
 // learns the grid's revision, and only when it changed are the rows read
@@ -30,6 +32,7 @@ export class GridView {
     this.body = rows;
     this.spacers = [top.rows[0].cells[0], bottom.rows[0].cells[0]];
     this.columns = 0;
+    this.shown = []; // the core's columns that have cells, in order
     this.revision = null; // the core's grid revision shown
     this.cells = []; // the rows read from the core in this revision, by row number
     this.keys = []; // the index column of this revision
@@ -67,17 +70,17 @@ export class GridView {
   }
 
   build(widths) {
-    this.widths = widths;
     this.columns = widths.length;
+    this.shown = widths.flatMap((width, column) => (width > 0 ? [column] : []));
     const colgroup = document.createElement('colgroup');
-    widths.forEach((width) => {
+    for (const column of this.shown) {
       const col = document.createElement('col');
-      col.style.width = `${width}px`;
-      if (width === 0) col.hidden = true;
+      col.style.width = `${widths[column]}px`;
+      col.dataset.column = String(column);
       colgroup.append(col);
-    });
+    }
     this.table.prepend(colgroup);
-    for (const cell of this.spacers) cell.colSpan = this.columns;
+    for (const cell of this.spacers) cell.colSpan = this.shown.length;
     for (let row = 0; row < 2; ++row) {
       const tr = this.newRow('th');
       tr.setAttribute('aria-rowindex', String(row + 1));
@@ -89,11 +92,10 @@ export class GridView {
 
   newRow(kind) {
     const tr = document.createElement('tr');
-    for (let column = 0; column < this.columns; ++column) {
+    for (const column of this.shown) {
       const cell = document.createElement(kind === 'th' || column === 0 ? 'th' : 'td');
       if (kind === 'th') cell.scope = 'col';
       else if (column === 0) cell.scope = 'row';
-      if (this.widths[column] === 0) cell.hidden = true;
       tr.append(cell);
     }
     return tr;
@@ -233,7 +235,7 @@ export class GridView {
     this.keys = JSON.parse(this.source.column(1));
     this.table.setAttribute('aria-rowcount', String(this.rowCount));
     this.read(0, Math.min(2, this.rowCount));
-    for (let row = 0; row < 2; ++row) fill(this.table.tHead.rows[row], this.cells[row] ?? []);
+    for (let row = 0; row < 2; ++row) fill(this.table.tHead.rows[row], this.cells[row] ?? [], this.shown);
     this.render();
   }
 
@@ -270,7 +272,7 @@ export class GridView {
         tr.id = `G-row-${row}`;
         tr.setAttribute('aria-rowindex', String(row + 1));
       }
-      fill(tr, this.cells[row]);
+      fill(tr, this.cells[row], this.shown);
       const selected = this.selected.has(this.rowKey(row));
       if (tr.selectedShown !== selected) {
         tr.selectedShown = selected;
@@ -282,8 +284,11 @@ export class GridView {
         tr.classList.toggle('current', row === current);
       }
     });
+    // The rows shown are always the first of the pool: only those that
+    // come or go are added or removed, so that the rest keep their layout.
     const body = this.body;
-    if (body.rows.length !== rows.length || rows.some((tr, k) => body.rows[k] !== tr)) body.replaceChildren(...rows);
+    while (body.rows.length > rows.length) body.lastElementChild.remove();
+    if (body.rows.length < rows.length) body.append(...rows.slice(body.rows.length));
     const spaces = [first * this.rowHeight, (count - last) * this.rowHeight];
     this.spacers.forEach((cell, k) => {
       if (cell.space === spaces[k]) return;
@@ -302,16 +307,17 @@ export class GridView {
   }
 }
 
-// Writes the texts that changed into a row's cells; what each cell shows is
-// kept beside it, so that nothing is read back from the document.
-function fill(tr, texts) {
+// Writes the texts that changed into a row's cells, the cell k of the row
+// holding the core's column columns[k]; what each cell shows is kept beside
+// it, so that nothing is read back from the document.
+function fill(tr, texts, columns) {
   const shown = tr.texts ?? (tr.texts = []);
   const cells = tr.cells;
-  for (let column = 0; column < cells.length; ++column) {
-    const text = texts[column] ?? '';
-    if (shown[column] === text) continue;
-    shown[column] = text;
-    const cell = cells[column];
+  for (let k = 0; k < cells.length; ++k) {
+    const text = texts[columns[k]] ?? '';
+    if (shown[k] === text) continue;
+    shown[k] = text;
+    const cell = cells[k];
     if (cell.firstChild && cell.firstChild === cell.lastChild && cell.firstChild.nodeType === Node.TEXT_NODE)
       cell.firstChild.data = text;
     else cell.textContent = text;

@@ -80,17 +80,20 @@ async function allRows(page) {
     const table = document.querySelector('#G table');
     return table.tBodies[1].rows.length === Number(table.getAttribute('aria-rowcount')) - 2;
   });
+  // The columns of no width have no cells: a row's cells are the columns
+  // that the table's <col> elements name.
   const rows = await page.evaluate(() => [...document.querySelectorAll('#G tbody.rows tr')].map((tr) =>
     [...tr.children].map((cell) => cell.textContent)));
+  const columns = await page.$$eval('#G col', (cols) => cols.map((col) => Number(col.dataset.column)));
   await page.emulateMediaType(null);
   await page.evaluate((e) => e.focus({ preventScroll: true }), focused);
-  return rows;
+  return { rows, columns };
 }
 
 // What the page shows: the combo texts, labels, tyre figures, grid cells and pages.
 async function shown(page) {
-  const rows = await allRows(page);
-  return page.evaluate((rows) => {
+  const { rows, columns } = await allRows(page);
+  return page.evaluate((rows, columns) => {
     const value = (id) => document.querySelector(`#${id} input, input#${id}`)?.value;
     return {
       category: value('ComboBox_Vehicle_Gearbox'),
@@ -103,11 +106,12 @@ async function shown(page) {
       rollingCircumference: value('Rolling_Circumference_3'),
       corner: document.querySelector('#G thead th').textContent,
       rows,
+      columns,
       message: document.getElementById('message').hidden ? null : document.getElementById('message_text').textContent,
       sort: document.querySelector('input[name="RadioGroup_Sort"]:checked')?.value,
       page: new URLSearchParams(location.search).get('page'),
     };
-  }, rows);
+  }, rows, columns);
 }
 
 // The page shows exactly what the native dump holds.
@@ -121,7 +125,11 @@ function assertShows(view, dump) {
   assert.equal(view.tyreDiameter, dump.Tire_Diameter);
   assert.equal(view.rollingCircumference, dump.Rolling_Circumference_3);
   assert.equal(view.corner, dump.G.Cells[0][0]);
-  assert.deepEqual(view.rows, dump.G.Cells.slice(2, dump.G.RowCount));
+  // Every column but the window's hidden ones (of no width: the reverse
+  // gear's, rpm and tyres), each in its place.
+  const range = (from, to) => Array.from({ length: to - from }, (_, k) => from + k);
+  assert.deepEqual(view.columns, [0, 1, ...range(3, 10), ...range(14, 32)]);
+  assert.deepEqual(view.rows, dump.G.Cells.slice(2, dump.G.RowCount).map((cells) => view.columns.map((c) => cells[c])));
   assert.equal(view.sort, String(dump.RadioGroup_Sort));
 }
 
