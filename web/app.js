@@ -13,6 +13,7 @@ import { DATA_FOLDER, followOtherTabs, keepFiles, keptFiles } from './storage.js
 import { CoreClient, localeSeparator } from './core-client.js';
 import { pagesOf, pageByKey, pageByTab } from './pages.js';
 import { addressField, addressHas, applyAddress, writeAddress } from './address.js';
+import { lazyPage } from './page-parts.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -270,10 +271,9 @@ async function bind() {
   // input between them.
   await pause();
   comparePage = new ComparePage(context);
-  await pause();
-  pages = [new FindPage(context), comparePage];
-  await pause();
-  pages.push(new PerformPage(context, win.performFields));
+  // Find Gearbox and Performance are made when first shown.
+  pages = [lazyPage('TabSheet_Find_Gearbox', () => new FindPage(context)), comparePage,
+           lazyPage('TabSheet_Performance', () => new PerformPage(context, win.performFields))];
   window.addEventListener('languagechange', () => {
     const separator = localeSeparator();
     if (separator !== win.separator()) run(() => win.changeSeparator(separator));
@@ -292,27 +292,39 @@ function refreshCombo(name, combo) {
   const key = items ? items.join('\n') : 'fixed';
   if (listKeys.get(name) !== key) {
     listKeys.set(name, key);
-    const fill = () => list.replaceChildren(...(items ?? JSON.parse(win.comboItems(name))).map((item) => new Option(item, item)));
-    // The fixed lists of the number boxes wait until the page is idle, at the
-    // latest until their list is first reached.
-    if (items) fill();
-    else later(fill, list);
+    // The fixed lists of the number boxes are filled while the page is
+    // idle, at the latest when their list is first reached.
+    if (items) list.replaceChildren(...items.map((item) => new Option(item, item)));
+    else fillLater(list, () => JSON.parse(win.comboItems(name)));
   }
   if (list.selectedIndex !== -1) list.selectedIndex = -1;
 }
 
 const listKeys = new Map(); // the items each combo box's list shows
 
-// Runs `work` once: when the browser is idle, or before `element` is used.
-function later(work, element) {
-  let done = false;
-  const once = () => {
-    if (done) return;
-    done = true;
-    work();
+// Fills `list` with the items that `read()` returns a few at a time in the
+// moments the browser is idle, so that no task of it is long; all that are
+// left at once when the list is about to be used.
+function fillLater(list, read) {
+  let items = null;
+  let next = 0;
+  const add = (more) => {
+    items ??= read();
+    const options = [];
+    for (; next < items.length && (options.length < 8 || more()); ++next) options.push(new Option(items[next], items[next]));
+    list.append(...options);
+    // A list of one line selects its first item when it gets one; a combo
+    // box's list selects none.
+    list.selectedIndex = -1;
+    return next === items.length;
   };
-  (window.requestIdleCallback ?? ((f) => setTimeout(f, 200)))(once, { timeout: 2000 });
-  for (const type of ['pointerdown', 'focus', 'keydown']) element.addEventListener(type, once, { once: true });
+  const idle = window.requestIdleCallback ?? ((step) => setTimeout(() => step({ timeRemaining: () => 0 }), 50));
+  const step = (deadline) => {
+    if (!add(() => deadline.timeRemaining() > 2)) idle(step, { timeout: 2000 });
+  };
+  idle(step, { timeout: 2000 });
+  const now = () => add(() => true);
+  for (const type of ['pointerdown', 'focus', 'keydown']) list.addEventListener(type, now, { once: true });
 }
 
 // Lets the browser paint and answer input between the steps of the start.

@@ -12,6 +12,19 @@ export function el(tag, attributes = {}, ...children) {
   return e;
 }
 
+// A page made only when its section is first shown: until then its
+// elements cost the start nothing. `make()` returns an object with refresh().
+export function lazyPage(section, make) {
+  let page = null;
+  return {
+    refresh() {
+      if (!page && document.getElementById(section).hidden) return;
+      page ??= make();
+      page.refresh();
+    },
+  };
+}
+
 export function cell(tag, ...children) {
   return el(tag, tag === 'th' ? { scope: 'col' } : {}, ...children);
 }
