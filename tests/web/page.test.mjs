@@ -418,11 +418,12 @@ describe('the page', () => {
   // rest of the machine still costs some, and the slowing itself is timed);
   // on this processor and on one made 4x slower. A keystroke into a bare text
   // field with no page behind it is measured the same way, as the browser's
-  // own share (about 6 ms, 25-40 ms slowed, on the development machine): the
-  // page's share is held to the 16 ms of a frame; the totals (about 14-17 ms
-  // and 75-90 ms slowed; 160 ms and 800 ms before the grid laid out only the
-  // rows in view, 26 ms and 138 ms before the binding sent only the grid's
-  // rows in view) to bounds that catch a return of the whole grid.
+  // own share (about 4 ms, 19-20 ms slowed, on the development machine): the
+  // page's share is held to the 16 ms of a frame; the totals (about 16 ms and
+  // 71-78 ms slowed, nearly all of it laying out and painting the cells whose
+  // speeds change, the core's work being in its worker; 160 ms and 800 ms
+  // before the grid laid out only the rows in view) to bounds that catch a
+  // return of the whole grid.
   test('a keystroke with the longest table costs a bounded main-thread time, also on a 4x slower processor', async () => {
     const page = await open();
     await page.select('#ComboBox_Vehicle_Gearbox select', 'RENAULT Gearbox Models');
