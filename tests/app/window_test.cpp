@@ -42,6 +42,14 @@ Replayed replay(const std::string &script, const std::filesystem::path &dataFold
     return run;
 }
 
+// Keeps gearboxes of the user's own in a data folder, as an earlier session would have.
+void keepOwn(const std::filesystem::path &folder, const std::vector<Gearbox> &boxes) {
+    GearboxStore store(folder);
+    store.load();
+    for (const Gearbox &box : boxes)
+        store.add(box);
+}
+
 // A script and what its last output line holds at some JSON pointers.
 struct Case {
     const char *name;
@@ -333,12 +341,9 @@ INSTANTIATE_TEST_SUITE_P(Window, TopBarButtons, testing::ValuesIn(kTopBarCases),
 // Own gearboxes in a data folder: chosen, added, deleted from the file.
 TEST(WindowReplayOwn, ChosenAddedAndDeleted) {
     TempFolder folder;
-    {
-        GearboxStore store(folder.path());
-        store.load();
-        store.add(Gearbox{.name = "mine", .gears = {"3.5", "2", "1.3"}, .finalDrive = "4"});
-        store.add(Gearbox{.name = "other", .gears = {"3.2", "1.8"}, .finalDrive = "4.2"});
-    }
+    keepOwn(folder.path(),
+            {Gearbox{.name = "mine", .gears = {"3.5", "2", "1.3"}, .finalDrive = "4"},
+             Gearbox{.name = "other", .gears = {"3.2", "1.8"}, .finalDrive = "4.2"}});
     const Replayed run = replay("dump compare\npick ComboBox_Own_Gearboxes other\n"
                                 "click Button_Own_Add\nadd-compare G 2\ndump compare\n"
                                 "click Button_Own_Delete\ndump compare\n",
@@ -363,11 +368,8 @@ TEST(WindowReplayOwn, ChosenAddedAndDeleted) {
 // own gearbox, which stays in the list as missing.
 TEST(WindowColours, KeptAcrossMovesAndADeletedOwnGearbox) {
     TempFolder folder;
-    {
-        GearboxStore store(folder.path());
-        store.load();
-        store.add(Gearbox{.name = "mine", .gears = {"3.5", "2", "1.3"}, .finalDrive = "4"});
-    }
+    keepOwn(folder.path(),
+            {Gearbox{.name = "mine", .gears = {"3.5", "2", "1.3"}, .finalDrive = "4"}});
     Window window(folder.path());
     window.catalogue.DecimalSeparator = '.';
     window.Start();
@@ -442,11 +444,8 @@ TEST(WindowNames, TwoRowsOfOneIndexShowTheirGroup) {
 // outside the catalogue is not followed.
 TEST(WindowComparisonTexts, NameTheSameSetAgain) {
     TempFolder folder;
-    {
-        GearboxStore store(folder.path());
-        store.load();
-        store.add(Gearbox{.name = "mine;2", .gears = {"3.5", "2", "1.3"}, .finalDrive = "4"});
-    }
+    keepOwn(folder.path(),
+            {Gearbox{.name = "mine;2", .gears = {"3.5", "2", "1.3"}, .finalDrive = "4"}});
     Window window(folder.path());
     window.catalogue.DecimalSeparator = '.';
     window.Start();
@@ -605,12 +604,8 @@ TEST(WindowReplayPerform, CarKeepsTheMeasuredCircumferenceOfItsTyre) {
 // The own gearboxes of the data folder are ranked beside the catalogue.
 TEST(WindowReplayPerform, OwnGearboxesRanked) {
     TempFolder folder;
-    {
-        GearboxStore store(folder.path());
-        store.load();
-        store.add(
-            Gearbox{.name = "mine", .gears = {"3.5", "2", "1.3", "1", "0.8"}, .finalDrive = "4"});
-    }
+    keepOwn(folder.path(),
+            {Gearbox{.name = "mine", .gears = {"3.5", "2", "1.3", "1", "0.8"}, .finalDrive = "4"}});
     const Replayed run = replay("type Edit_Torque \"1000:80,3000:130,6000:100\"\n"
                                 "type Edit_Mass 1000\ntype Edit_CdA 0.65\n"
                                 "type Edit_Rank_Family JB1\nclick Button_Rank\ndump perform\n",
