@@ -137,7 +137,7 @@ function buildRadioGroup(fieldset) {
     radio.id = `${panel.name}_radio`;
     radio.setAttribute('aria-labelledby', panel.name);
     radio.addEventListener('change', () => {
-      if (name === 'RadioGroup_Skin') schemeChosen = true;
+      choose(name, item);
       run(() => win.selectItem(name, item));
     });
     const caption = document.createElement('span');
@@ -145,7 +145,7 @@ function buildRadioGroup(fieldset) {
     caption.id = panel.name;
     caption.textContent = panel.caption;
     caption.addEventListener('click', () => {
-      if (name === 'RadioGroup_Skin') schemeChosen = true;
+      choose(name, item);
       run(() => win.clickControl(panel.name));
     });
     line.append(radio, caption);
@@ -614,11 +614,19 @@ async function applyPrefs(dark) {
   }
 }
 
-function remember() {
+// A unit or scheme is remembered as it is chosen, before the core answers:
+// a page closed at once keeps it all the same.
+function choose(group, item) {
+  if (group === 'RadioGroup_Skin') schemeChosen = true;
+  remember({ [group]: item });
+}
+
+function remember(chosen = {}) {
   if (!started) return;
+  const now = { ...state, ...chosen };
   const prefs = {};
-  for (const [key, group] of Object.entries(REMEMBERED)) prefs[key] = state[group];
-  if (schemeChosen) prefs.skin = state.RadioGroup_Skin;
+  for (const [key, group] of Object.entries(REMEMBERED)) prefs[key] = now[group];
+  if (schemeChosen) prefs.skin = now.RadioGroup_Skin;
   const text = JSON.stringify(prefs);
   if (text === remembered) return;
   remembered = text;

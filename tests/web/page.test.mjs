@@ -478,9 +478,13 @@ describe('the page', () => {
     const bareSlowed = await least('#bare', 4);
     console.log(`# keystroke with JB1 shown: ${normal.toFixed(1)} ms, ${slowed.toFixed(1)} ms on a 4x slower processor` +
                 ` (into a bare field: ${bare.toFixed(1)} ms, ${bareSlowed.toFixed(1)} ms)`);
-    assert.ok(normal - bare < 16, `${normal} ms, ${bare} ms of it the browser's own`);
-    assert.ok(normal < 24, `${normal} ms`);
-    assert.ok(slowed < 120, `${slowed} ms slowed`);
+    // The bounds were set on the idle development machine, where the bare
+    // field costs 3.4-3.7 ms; on a machine slowed by other work, as the bare
+    // field shows it, they grow in proportion.
+    const slower = Math.max(1, bare / 3.7);
+    assert.ok((normal - bare) / slower < 16, `${normal} ms, ${bare} ms of it the browser's own`);
+    assert.ok(normal / slower < 24, `${normal} ms`);
+    assert.ok(slowed / slower < 120, `${slowed} ms slowed`);
     assert.deepEqual(page.errors, []);
     await page.close();
   });
