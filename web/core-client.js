@@ -7,11 +7,6 @@
 // An event (typeText, pickItem, clickControl...) answers a promise of its
 // outcome, after the snapshot that followed it has been taken in; the reads
 // (view, dumpPage, comparePage, gridRows...) answer from that snapshot.
-const EVENTS = ['startUp', 'typeText', 'pickItem', 'clickControl', 'selectItem', 'moveFocus', 'showPage',
-                'changeSeparator', 'openFound', 'showRelatives', 'addToComparison', 'chooseGridRows',
-                'addOwnGearbox', 'importOwnGearboxes', 'reloadData', 'compareNamed'];
-const QUERIES = ['catalogueGearbox', 'ownGearboxesText', 'chartReadout', 'writeFile'];
-
 // The decimal separator of the user's regional settings (the first use of
 // the browser's number formats costs tens of milliseconds: the worker finds
 // it at start).
@@ -33,6 +28,8 @@ export class CoreClient {
     client.performFields = JSON.parse(started.performFields);
     client.widths = started.columnWidths;
     client.combos = started.combos;
+    // The worker names the calls it answers.
+    for (const name of started.calls) client[name] = (...args) => client.send(name, args);
     return client;
   }
 
@@ -54,8 +51,6 @@ export class CoreClient {
       broken(event.message || 'the calculator stopped');
     };
     worker.onmessageerror = () => broken('the calculator sent what the page cannot read');
-    for (const name of EVENTS) this[name] = (...args) => this.send(name, args);
-    for (const name of QUERIES) this[name] = (...args) => this.send(name, args);
   }
 
   send(method, args) {

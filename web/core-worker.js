@@ -87,7 +87,8 @@ function start({ dataFolder, files, combos: names }) {
   dataFiles(folder);
   const combos = {};
   for (const name of names) combos[name] = win.comboItems(name);
-  return { controls, performFields: core.performFields(), columnWidths: win.columnWidths(), combos };
+  return { controls, performFields: core.performFields(), columnWidths: win.columnWidths(), combos,
+           calls: [...EVENTS, ...QUERIES, 'writeFile'] };
 }
 
 const ready = createCore().then((module) => {
