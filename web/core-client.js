@@ -7,6 +7,7 @@
 // An event (typeText, pickItem, clickControl...) answers a promise of its
 // outcome, after the snapshot that followed it has been taken in; the reads
 // (view, dumpPage, comparePage, gridRows...) answer from that snapshot.
+
 // The decimal separator of the user's regional settings (the first use of
 // the browser's number formats costs tens of milliseconds: the worker finds
 // it at start).
@@ -78,11 +79,6 @@ export class CoreClient {
     // A page's dumps stay as they were while it is not shown.
     this.shot = { ...this.shot, ...rest };
     if (!('chart' in snapshot)) this.shot.chart = null;
-  }
-
-  // Whether an answer is still to come.
-  get busy() {
-    return this.waiting.size > 0;
   }
 
   // --- Reads, from the last snapshot ---------------------------------------------
