@@ -245,7 +245,8 @@ async function bind() {
   }
   // The rows the user selects are those the comparison starts with.
   grid = new GridView($('G'), { rows: (first, last) => win.gridRows(first, last), column: (c) => win.gridColumn(c) },
-                      () => win.chooseGridRows(grid.selectedRows()));
+                      () => win.chooseGridRows(grid.selectedRows()),
+                      { canvas: (canvas) => win.gridCanvas(canvas), view: (view) => win.gridView(view) });
   $('G').dataset.control = 'G';
   document.addEventListener('focusin', followFocus);
   $('message_close').addEventListener('click', hideMessage);

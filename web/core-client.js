@@ -63,6 +63,16 @@ export class CoreClient {
     });
   }
 
+  // A word about the grid's canvas (see core-worker.js), answered by none:
+  // the canvas handed over, or what is in view of it.
+  gridCanvas(canvas) {
+    this.worker.postMessage({ method: 'gridCanvas', args: [canvas] }, [canvas]);
+  }
+
+  gridView(view) {
+    this.worker.postMessage({ method: 'gridView', args: [view] });
+  }
+
   answered({ id, result, error, snapshot }) {
     const waiter = this.waiting.get(id);
     this.waiting.delete(id);

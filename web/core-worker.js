@@ -7,9 +7,12 @@
 // name. An event is answered with its outcome and a snapshot of what the page
 // redraws from (the view, the dumps of the pages shown, the grid's rows when
 // its cells changed, the chart when it is shown, the data files that
-// changed); a query with its answer alone.
+// changed); a query with its answer alone. A message without an id is a
+// word about the grid's canvas, which this worker paints (grid-paint.js):
+// the canvas itself, handed over once, and what is in view of it.
 import createCore from './drivolan.js';
 import { localeSeparator } from './core-client.js';
+import { paintGrid } from './grid-paint.js';
 
 let core = null;
 let win = null;
@@ -53,6 +56,44 @@ function dataFiles(folder) {
 
 let folder = '';
 
+// --- The grid's canvas --------------------------------------------------------------
+
+// The rows as the page last got them, read as texts when painted.
+const grid = { widths: [], shown: [], rowCount: 0, keys: [], texts: [], cells: [],
+               row(r) {
+                 if (!this.cells[r] && this.texts[r]) this.cells[r] = JSON.parse(this.texts[r]);
+                 return this.cells[r];
+               } };
+let canvas = null;
+let canvasView = null; // what the page shows of the grid (grid-paint.js)
+let painted = true;
+
+function gridChanged({ rows, keys }, rowCount) {
+  grid.texts = rows;
+  grid.cells = [];
+  grid.keys = JSON.parse(keys);
+  grid.rowCount = rowCount;
+  painted = false;
+}
+
+function paint() {
+  if (painted || !canvas || !canvasView || !canvasView.width || !canvasView.height) return;
+  painted = true;
+  const width = Math.round(canvasView.width * canvasView.dpr);
+  const height = Math.round(canvasView.height * canvasView.dpr);
+  if (canvas.width !== width) canvas.width = width;
+  if (canvas.height !== height) canvas.height = height;
+  paintGrid(canvas.getContext('2d', { alpha: false }), grid, canvasView);
+}
+
+function gridWord(method, args) {
+  if (method === 'gridCanvas') canvas = args[0];
+  else if (method === 'gridView') canvasView = args[0];
+  else return;
+  painted = false;
+  paint();
+}
+
 function snapshot() {
   const view = win.view();
   const state = JSON.parse(view);
@@ -66,12 +107,13 @@ function snapshot() {
   }
   if (sub === 'TabSheet_Performance') out.perform = win.dumpPage('perform');
   pagesShown = sub;
-  const grid = state.G;
-  if (grid.revision !== gridRevision) {
-    gridRevision = grid.revision;
+  const shown = state.G;
+  if (shown.revision !== gridRevision) {
+    gridRevision = shown.revision;
     // One JSON text per row: the page reads only the rows it lays out.
-    const rows = JSON.parse(win.gridRows(0, grid.RowCount)).map((row) => JSON.stringify(row));
-    out.grid = { revision: grid.revision, rows, keys: win.gridColumn(1) };
+    const rows = JSON.parse(win.gridRows(0, shown.RowCount)).map((row) => JSON.stringify(row));
+    out.grid = { revision: shown.revision, rows, keys: win.gridColumn(1) };
+    gridChanged(out.grid, shown.RowCount);
   }
   if (folder) out.files = dataFiles(folder);
   return out;
@@ -87,6 +129,8 @@ function start({ dataFolder, files, combos: names }) {
   dataFiles(folder);
   const combos = {};
   for (const name of names) combos[name] = win.comboItems(name);
+  grid.widths = JSON.parse(win.columnWidths());
+  grid.shown = grid.widths.flatMap((width, column) => (width > 0 ? [column] : []));
   return { controls, performFields: core.performFields(), columnWidths: win.columnWidths(), combos,
            calls: [...EVENTS, ...QUERIES, 'writeFile'] };
 }
@@ -97,6 +141,10 @@ const ready = createCore().then((module) => {
 
 self.onmessage = async ({ data }) => {
   const { id, method, args = [] } = data;
+  if (id === undefined) {
+    gridWord(method, args);
+    return;
+  }
   try {
     await ready;
     if (method === 'start') {
@@ -122,6 +170,7 @@ self.onmessage = async ({ data }) => {
     } else if (EVENTS.has(method)) {
       const result = plain(win[method](...args));
       postMessage({ id, result, snapshot: snapshot() });
+      paint();
     } else if (QUERIES.has(method)) {
       postMessage({ id, result: win[method](...args) });
     } else {

@@ -1,12 +1,15 @@
-// The grid of "Gear Ratios and Speed": the core's result grid as a table whose
-// two fixed rows and fixed column stay in view while it scrolls either way.
+// The grid of "Gear Ratios and Speed": the core's result grid, whose two
+// fixed rows and fixed column stay in view while it scrolls either way.
 //
-// Only the rows in view (and a few beyond) are in the document: a keystroke
-// with the longest table shown lays out some thirty rows, not two hundred.
-// Spacers above and below keep the scroll height; for printing every row is
-// laid out, so that the printout holds the whole table, paged. The columns of
-// no width (the window's hidden ones) have no cells at all: a row is a
-// quarter smaller to style.
+// What the eye sees is a canvas that the core's worker paints (grid-paint.js):
+// a keystroke's new speeds are drawn there, and the page's main thread lays
+// out and paints no cell for them. The page keeps the table itself, out of
+// sight and not laid out until it has the focus, for screen readers and the
+// keyboard; it holds the rows in view (and a few beyond), and for printing
+// every row, laid out in place of the canvas so that the printout holds the
+// whole table, paged. A browser that cannot hand a canvas to a worker shows
+// the table in its place. The columns of no width (the window's hidden ones)
+// have no cells at all.
 //
 // The cells come from the core a part at a time: after each event the page
 // learns the grid's revision, and only when it changed are the rows read
@@ -18,12 +21,16 @@
 // removes one. By keyboard: the arrows, Page Up/Down, Home and End move the
 // current row and select it (Shift extends the selection, Ctrl moves without
 // selecting), Space adds or removes the current row.
+import { currentRow, placeOf, rowKey } from './grid-paint.js';
+
 const OVERSCAN = 2;
 
 export class GridView {
   // `source` reads the core's grid: rows(first, last) the texts of those
-  // rows, column(c) the texts of one column in every row.
-  constructor(container, source, onSelect) {
+  // rows, column(c) the texts of one column in every row. `painter`, when
+  // given, hands a canvas to the core's worker (canvas(offscreen)) and tells
+  // it what is in view (view(v)); without it the table is shown.
+  constructor(container, source, onSelect, painter = null) {
     this.container = container;
     this.source = source;
     this.onSelect = onSelect;
@@ -32,6 +39,7 @@ export class GridView {
     this.body = rows;
     this.spacers = [top.rows[0].cells[0], bottom.rows[0].cells[0]];
     this.columns = 0;
+    this.widths = [];
     this.shown = []; // the core's columns that have cells, in order
     this.revision = null; // the core's grid revision shown
     this.cells = []; // the rows read from the core in this revision, by row number
@@ -47,14 +55,30 @@ export class GridView {
     this.first = -1;
     this.last = -1;
     this.pending = false;
+    this.lines = false;
+    this.gridSkin = '#a6caf0';
     // Read when they change, so that a refresh never waits for a layout.
     this.scrollTop = 0;
+    this.scrollLeft = 0;
     // Until the grid is shown, half a screen: the first refresh lays out few
     // rows, and the rest come in a frame of their own once its size is known.
     this.viewHeight = Math.max(200, innerHeight / 2);
+    this.viewWidth = 0;
     this.headHeight = 32;
+    this.look = null; // the font, padding and fixed columns the style gives
+    this.painter = null;
+    this.sizer = container.querySelector('.grid-size');
+    this.canvas = this.sizer.querySelector('canvas');
+    if (painter && 'transferControlToOffscreen' in this.canvas) {
+      this.painter = painter;
+      this.viewSent = '';
+      container.classList.add('painted');
+      painter.canvas(this.canvas.transferControlToOffscreen());
+      this.canvas.addEventListener('click', (event) => this.canvasClick(event));
+    }
     container.addEventListener('scroll', () => {
       this.scrollTop = container.scrollTop;
+      this.scrollLeft = container.scrollLeft;
       this.schedule();
     }, { passive: true });
     new ResizeObserver(() => this.measure()).observe(container);
@@ -71,6 +95,7 @@ export class GridView {
 
   build(widths) {
     this.columns = widths.length;
+    this.widths = widths;
     this.shown = widths.flatMap((width, column) => (width > 0 ? [column] : []));
     const colgroup = document.createElement('colgroup');
     for (const column of this.shown) {
@@ -87,6 +112,7 @@ export class GridView {
       this.table.tHead.append(tr);
     }
     this.body.addEventListener('click', (event) => this.click(event));
+    this.sizer.style.width = `${this.shown.reduce((sum, column) => sum + widths[column], 0)}px`;
     this.measure();
   }
 
@@ -101,13 +127,26 @@ export class GridView {
     return tr;
   }
 
-  // The row height (it grows on a phone) and the rows that fit.
+  // The row height (it grows on a phone), the rows that fit and how the
+  // cells look, as the style gives them.
   measure() {
-    const height = parseFloat(getComputedStyle(this.container).getPropertyValue('--row'));
+    const style = getComputedStyle(this.container);
+    const height = parseFloat(style.getPropertyValue('--row'));
     if (height > 0) this.rowHeight = height;
     this.viewHeight = this.container.clientHeight || this.viewHeight;
-    this.headHeight = this.table.tHead.offsetHeight || this.headHeight;
+    this.viewWidth = this.container.clientWidth;
+    if (this.painter) {
+      this.headHeight = 2 * this.rowHeight;
+      this.look = { font: `${style.fontSize} ${style.fontFamily}`, text: style.color,
+                    padding: parseFloat(style.getPropertyValue('--pad')) || 2,
+                    fixed: parseInt(style.getPropertyValue('--fixed'), 10) || 1 };
+      this.canvas.style.width = `${this.viewWidth}px`;
+      this.canvas.style.height = `${this.viewHeight}px`;
+    } else {
+      this.headHeight = this.table.tHead.offsetHeight || this.headHeight;
+    }
     this.scrollTop = this.container.scrollTop;
+    this.scrollLeft = this.container.scrollLeft;
     this.schedule();
   }
 
@@ -121,21 +160,36 @@ export class GridView {
   }
 
   rowKey(row) {
-    const text = this.keys[row] ?? '';
-    return text.trim() ? text : `#${row}`;
+    return rowKey(this.keys, row);
   }
 
   placeOf(key) {
-    for (let row = 2; row < this.rowCount; ++row) if (this.rowKey(row) === key) return row;
-    return -1;
+    return placeOf(this.keys, this.rowCount, key);
   }
 
   click(event) {
     const cell = event.target.closest('td, th');
     if (!cell || !cell.parentElement.dataset.row) return;
-    const row = Number(cell.parentElement.dataset.row);
+    this.choose(Number(cell.parentElement.dataset.row), cell.tagName === 'TH', event);
+  }
+
+  // A click on the canvas: the row under it, and whether it is on the fixed
+  // column of row heads.
+  canvasClick(event) {
+    const box = this.canvas.getBoundingClientRect();
+    const x = event.clientX - box.left;
+    const y = event.clientY - box.top;
+    if (y < this.headHeight) return;
+    const row = Math.floor((y - this.headHeight + this.scrollTop) / this.rowHeight) + 2;
+    if (row >= this.rowCount) return;
+    this.choose(row, this.shown[0] === 0 && x < this.widths[0], event);
+  }
+
+  // Selects as a click does: on a row head, or with Ctrl, the row is added
+  // or removed; with Shift, the rows from the anchor; else that row alone.
+  choose(row, head, event) {
     const key = this.rowKey(row);
-    if (cell.tagName === 'TH' || event.ctrlKey || event.metaKey) {
+    if (head || event.ctrlKey || event.metaKey) {
       if (this.selected.has(key)) this.selected.delete(key);
       else this.selected.add(key);
     } else if (event.shiftKey) {
@@ -147,7 +201,6 @@ export class GridView {
     this.setCurrent(row);
     this.onSelect();
   }
-
   selectRange(from, to) {
     if (from < 2) from = to;
     this.selected.clear();
@@ -216,14 +269,14 @@ export class GridView {
   }
 
   currentRow() {
-    const row = this.current === null ? -1 : this.placeOf(this.current);
-    return row >= 2 ? row : Math.min(this.currentPlace, Math.max(this.rowCount - 1, 2));
+    return currentRow(this.keys, this.rowCount, this.current, this.currentPlace);
   }
 
   refresh(state, widths) {
     if (!this.columns) this.build(widths);
-    const lines = state.GridLineWidth > 0;
-    if (this.container.classList.contains('lines') !== lines) this.container.classList.toggle('lines', lines);
+    this.lines = state.GridLineWidth > 0;
+    if (this.container.classList.contains('lines') !== this.lines) this.container.classList.toggle('lines', this.lines);
+    this.gridSkin = state.Colors.grid_skin;
     if (state.G.revision === this.revision && state.G.RowCount === this.rowCount) {
       // The cells are those shown; only the selection may have moved.
       this.render();
@@ -304,6 +357,26 @@ export class GridView {
       if (active) this.table.setAttribute('aria-activedescendant', active);
       else this.table.removeAttribute('aria-activedescendant');
     }
+    this.paint();
+  }
+
+  // Tells the worker what to paint, when that changed: the rows it has
+  // already; the place, size and look of the view, and the selection.
+  paint() {
+    if (!this.painter || !this.look || this.printing) return;
+    const height = this.headHeight + Math.max(this.rowCount - 2, 0) * this.rowHeight;
+    if (this.sizeShown !== height) {
+      this.sizeShown = height;
+      this.sizer.style.height = `${height}px`;
+    }
+    const view = { width: this.viewWidth, height: this.viewHeight, dpr: devicePixelRatio,
+                   scrollTop: this.scrollTop, scrollLeft: this.scrollLeft, rowHeight: this.rowHeight,
+                   ...this.look, gridSkin: this.gridSkin, lines: this.lines, selected: [...this.selected],
+                   current: this.current, currentPlace: this.currentPlace };
+    const text = JSON.stringify(view);
+    if (text === this.viewSent) return;
+    this.viewSent = text;
+    this.painter.view(view);
   }
 }
 

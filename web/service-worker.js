@@ -5,7 +5,7 @@
 const CACHE = 'drivolan-3';
 const TIMEOUT_MS = 3000;
 const FILES = [
-  './', 'index.html', 'style.css', 'app.js', 'grid.js', 'chart.js', 'pages.js', 'address.js', 'drivolan.js',
+  './', 'index.html', 'style.css', 'app.js', 'grid.js', 'grid-paint.js', 'chart.js', 'pages.js', 'address.js', 'drivolan.js',
   'drivolan.wasm', 'manifest.webmanifest', 'icons/icon.svg', 'icons/icon-192.png', 'icons/icon-512.png',
   'images/Image_About.svg', 'images/Image_JBX_JCX.svg', 'images/Image_JC5.svg', 'images/Image_NG7.svg',
   'images/Image_NG9.svg', 'images/Image_UN1.svg', 'images/Image_UN5.svg', 'images/Image_UN7.svg',
