@@ -14,4 +14,4 @@ bash scripts/web.sh --build
 cmake --preset default >/dev/null
 cmake --build --preset default --target drivolan-cli drivolan-record
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-node --test tests/web/record.test.mjs tests/web/sameness.test.mjs tests/web/page.test.mjs tests/web/pages.test.mjs
+node --test tests/web/grid-paint.test.mjs tests/web/record.test.mjs tests/web/sameness.test.mjs tests/web/page.test.mjs tests/web/pages.test.mjs

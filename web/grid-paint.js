@@ -32,11 +32,14 @@ const LINE = '#c8c8c8';
 const CURRENT = '#7a7a7a';
 
 // The place of each shown column: its left edge and width, in CSS pixels.
-function columnPlaces(widths, shown) {
+// The core's widths fit the grid's 11 px text; a larger text (on a phone)
+// widens every column as much.
+export function columnPlaces(widths, shown, fontSize = 11) {
+  const scale = Math.max(1, fontSize / 11);
   let left = 0;
   return shown.map((column) => {
-    const place = { column, left, width: widths[column] };
-    left += widths[column];
+    const place = { column, left, width: Math.round(widths[column] * scale) };
+    left += place.width;
     return place;
   });
 }
@@ -47,11 +50,11 @@ function columnPlaces(widths, shown) {
 //         widths, the columns that have cells, the row count, the index
 //         column, and the texts of row r;
 //   view: { width, height, dpr, scrollTop, scrollLeft, rowHeight, font,
-//           padding, fixed (how many shown columns stay in view), text,
+//           fontSize, padding, fixed (how many shown columns stay in view), text,
 //           gridSkin, lines, selected (keys), current, currentPlace }.
 export function paintGrid(context, grid, view) {
   const { width, height, dpr, rowHeight } = view;
-  const places = columnPlaces(grid.widths, grid.shown);
+  const places = columnPlaces(grid.widths, grid.shown, view.fontSize);
   const fixed = places.slice(0, view.fixed);
   const moving = places.slice(view.fixed);
   const fixedWidth = fixed.reduce((sum, p) => sum + p.width, 0);

@@ -21,7 +21,7 @@
 // removes one. By keyboard: the arrows, Page Up/Down, Home and End move the
 // current row and select it (Shift extends the selection, Ctrl moves without
 // selecting), Space adds or removes the current row.
-import { currentRow, placeOf, rowKey } from './grid-paint.js';
+import { columnPlaces, currentRow, placeOf, rowKey } from './grid-paint.js';
 
 const OVERSCAN = 2;
 
@@ -112,7 +112,6 @@ export class GridView {
       this.table.tHead.append(tr);
     }
     this.body.addEventListener('click', (event) => this.click(event));
-    this.sizer.style.width = `${this.shown.reduce((sum, column) => sum + widths[column], 0)}px`;
     this.measure();
   }
 
@@ -137,9 +136,12 @@ export class GridView {
     this.viewWidth = this.container.clientWidth;
     if (this.painter) {
       this.headHeight = 2 * this.rowHeight;
-      this.look = { font: `${style.fontSize} ${style.fontFamily}`, text: style.color,
+      this.look = { font: `${style.fontSize} ${style.fontFamily}`, fontSize: parseFloat(style.fontSize), text: style.color,
                     padding: parseFloat(style.getPropertyValue('--pad')) || 2,
                     fixed: parseInt(style.getPropertyValue('--fixed'), 10) || 1 };
+      this.places = columnPlaces(this.widths, this.shown, this.look.fontSize);
+      const last = this.places.at(-1);
+      this.sizer.style.width = last ? `${last.left + last.width}px` : '0';
       this.canvas.style.width = `${this.viewWidth}px`;
       this.canvas.style.height = `${this.viewHeight}px`;
     } else {
@@ -182,7 +184,7 @@ export class GridView {
     if (y < this.headHeight) return;
     const row = Math.floor((y - this.headHeight + this.scrollTop) / this.rowHeight) + 2;
     if (row >= this.rowCount) return;
-    this.choose(row, this.shown[0] === 0 && x < this.widths[0], event);
+    this.choose(row, this.places[0]?.column === 0 && x < this.places[0].width, event);
   }
 
   // Selects as a click does: on a row head, or with Ctrl, the row is added

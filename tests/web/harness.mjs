@@ -65,3 +65,48 @@ for (const name of ['evaluate', 'evaluateHandle', '$eval', '$$eval', 'screenshot
     return original.apply(this, args);
   };
 }
+
+// Clicks a data row of the grid as a person does, on the painted grid:
+// scrolled into view first, on its row head (the fixed column, which adds or
+// removes the row) or on its index; `modifiers` are keys held meanwhile.
+export async function clickGridRow(page, row, { head = false, modifiers = [] } = {}) {
+  const { x, y } = await page.evaluate((row, head) => {
+    const grid = document.getElementById('G');
+    const rowHeight = parseFloat(getComputedStyle(grid).getPropertyValue('--row'));
+    const top = 2 * rowHeight + (row - 2) * rowHeight;
+    if (top < grid.scrollTop + 2 * rowHeight || top + rowHeight > grid.scrollTop + grid.clientHeight)
+      grid.scrollTop = top - 2 * rowHeight;
+    const box = grid.getBoundingClientRect();
+    const headWidth = parseFloat(document.querySelector('#G col').style.width) * Math.max(1, parseFloat(getComputedStyle(grid).fontSize) / 11);
+    return { x: box.left + grid.clientLeft + (head ? headWidth / 2 : headWidth + 12),
+             y: box.top + grid.clientTop + top - grid.scrollTop + rowHeight / 2 };
+  }, row, head);
+  for (const key of modifiers) await page.keyboard.down(key);
+  await page.mouse.click(x, y);
+  for (const key of modifiers) await page.keyboard.up(key);
+}
+
+// The darkest, the lightest and the mean colour ([r, g, b]) on screen in a rectangle
+// of the page (CSS pixels), as a screenshot shows it: for what is painted on
+// a canvas, which has no elements to ask.
+export async function colours(page, clip) {
+  const png = await page.screenshot({ clip, encoding: 'base64' });
+  return page.evaluate(async (png) => {
+    const image = await createImageBitmap(await (await fetch(`data:image/png;base64,${png}`)).blob());
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const { data } = context.getImageData(0, 0, image.width, image.height);
+    let darkest = null;
+    let lightest = null;
+    const mean = [0, 0, 0];
+    const sum = (k) => data[k] + data[k + 1] + data[k + 2];
+    for (let k = 0; k < data.length; k += 4) {
+      for (let c = 0; c < 3; ++c) mean[c] += (data[k + c] * 4) / data.length;
+      if (darkest === null || sum(k) < sum(darkest)) darkest = k;
+      if (lightest === null || sum(k) > sum(lightest)) lightest = k;
+    }
+    return { darkest: [...data.slice(darkest, darkest + 3)], lightest: [...data.slice(lightest, lightest + 3)],
+             mean: mean.map(Math.round) };
+  }, png);
+}

@@ -16,7 +16,7 @@ import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { cli, launchChromium, serve, shots, site } from './harness.mjs';
+import { clickGridRow, cli, colours, launchChromium, serve, shots, site } from './harness.mjs';
 
 const axeSource = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
@@ -230,8 +230,8 @@ describe('the page', () => {
     const page = await open();
     await page.select('#ComboBox_Vehicle_Gearbox select', 'RENAULT Gearbox Models');
     await page.select('#ComboBox_Models select', 'PK4 - 6 Gears');
-    await page.click('#G tbody tr[data-row="2"] td:nth-child(2)');
-    await page.click('#G tbody tr[data-row="5"] th');
+    await clickGridRow(page, 2);
+    await clickGridRow(page, 5, { head: true });
     await page.click('#tab-chart');
     const chart = await page.$eval('#Chart_Gear svg', (svg) => ({
       lines: svg.querySelectorAll('polyline.gear-line').length,
@@ -260,25 +260,40 @@ describe('the page', () => {
     // Nothing but the grid's own scrolling area reaches past the screen's edge.
     const wide = await page.evaluate(() =>
       [...document.querySelectorAll('#Form_Main *')]
-        .filter((e) => !e.closest('#G table') && e.getBoundingClientRect().right > innerWidth + 1)
+        .filter((e) => !e.closest('#G .grid-size, #G table') && e.getBoundingClientRect().right > innerWidth + 1)
         .map((e) => e.id || e.className || e.tagName));
     assert.deepEqual(wide, []);
     await page.screenshot({ path: join(shots, 'phone.png'), fullPage: true });
-    const fixed = await page.evaluate(() => {
+    const fixed = await page.evaluate(async () => {
       const grid = document.getElementById('G');
       grid.scrollIntoView();
       grid.scrollLeft = 400;
       grid.scrollTop = 200;
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
       const box = grid.getBoundingClientRect();
-      const corner = grid.querySelector('thead th').getBoundingClientRect();
-      const rowHead = grid.querySelector('tbody.rows tr:nth-child(20) th').getBoundingClientRect();
-      return { scrolled: grid.scrollLeft, grid: box.left, corner: corner.left, cornerTop: corner.top,
-               gridTop: box.top, rowHead: rowHead.left };
+      const canvas = grid.querySelector('canvas').getBoundingClientRect();
+      return { scrolled: grid.scrollLeft, left: box.left + grid.clientLeft, top: box.top + grid.clientTop, page: [scrollX, scrollY],
+               canvas: [canvas.left, canvas.top, canvas.width, canvas.height], width: grid.clientWidth,
+               row: parseFloat(getComputedStyle(grid).getPropertyValue('--row')) };
     });
     assert.ok(fixed.scrolled > 0, 'the grid scrolls sideways');
-    assert.ok(Math.abs(fixed.corner - fixed.grid) < 2 && Math.abs(fixed.rowHead - fixed.grid) < 2, JSON.stringify(fixed));
-    assert.ok(Math.abs(fixed.cornerTop - fixed.gridTop) < 2, JSON.stringify(fixed));
+    // The painted grid stays where the grid is, whatever is scrolled.
+    assert.deepEqual(fixed.canvas.map(Math.round),
+                     [fixed.left, fixed.top, fixed.width, fixed.canvas[3]].map(Math.round), JSON.stringify(fixed));
+    // The corner and the row heads keep their shading, and the index beside
+    // them its text, while the figures scroll by.
+    // (A screenshot's clip is in the page's coordinates.)
+    const [left, top] = [fixed.left + fixed.page[0], fixed.top + fixed.page[1]];
+    const { row } = fixed;
+    const shaded = (c) => c.mean[2] > c.mean[0] + 20;
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const corner = await colours(page, { x: left + 1, y: top + 1, width: 20, height: 2 * row - 2 });
+    const rowHeads = await colours(page, { x: left + 1, y: top + 3 * row, width: 20, height: 10 * row });
+    const index = await colours(page, { x: left + 40, y: top + 3 * row, width: 40, height: 10 * row });
+    assert.ok(shaded(corner) && shaded(rowHeads), JSON.stringify({ corner, rowHeads }));
+    assert.ok(Math.max(...index.darkest) < 100, JSON.stringify(index));
     await page.screenshot({ path: join(shots, 'phone-grid.png') });
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 
@@ -300,8 +315,8 @@ describe('the page', () => {
     const page = await open(PHONE);
     await page.select('#ComboBox_Vehicle_Gearbox select', 'RENAULT Gearbox Models');
     await page.select('#ComboBox_Models select', 'PK4 - 6 Gears');
-    await page.click('#G tbody tr[data-row="3"] th');
-    await page.click('#G tbody tr[data-row="6"] th');
+    await clickGridRow(page, 3, { head: true });
+    await clickGridRow(page, 6, { head: true });
     await page.click('#tab-chart');
     const fits = () => page.evaluate(() => {
       const box = document.getElementById('Chart_Gear').getBoundingClientRect();

@@ -17,7 +17,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { cli, launchChromium, root, serve, shots } from './harness.mjs';
+import { clickGridRow, cli, launchChromium, root, serve, shots } from './harness.mjs';
 
 // The last dump of drivolan-cli after a replay script (`dump PAGE`), with
 // its own gearboxes in `dataDir` when given.
@@ -215,7 +215,7 @@ describe('the pages of the window', () => {
     await page.click('#Find_Results tbody tr:nth-child(2) input');
     await page.click('#Button_Find_Add');
     await tab(page, 'TabSheet_Gearboxes');
-    await page.click('#G tbody tr[data-row="3"] td:nth-child(2)');
+    await clickGridRow(page, 3);
     await page.click('#Button_Grid_Add_To_Comparison');
     await tab(page, 'TabSheet_Gear_Chart');
     await page.waitForFunction(() => new URLSearchParams(location.search).getAll('c').length === 2, { timeout: 5000 });
@@ -252,8 +252,8 @@ describe('the pages of the window', () => {
     await page.select('#ComboBox_Models select', 'PK4 - 6 Gears');
     const indexOf = (row) => page.$eval(`#G tbody tr[data-row="${row}"] td:nth-child(2)`, (td) => td.textContent.trim());
     const chosen = [await indexOf(2), await indexOf(5)];
-    await page.click('#G tbody tr[data-row="2"] td:nth-child(2)');
-    await page.click('#G tbody tr[data-row="5"] th');
+    await clickGridRow(page, 2);
+    await clickGridRow(page, 5, { head: true });
     await page.click('#Button_Grid_Add_To_Comparison');
     await tab(page, 'TabSheet_Gear_Chart');
     const charted = () => page.$$eval('#List_Compare li', (items) => items.map((li) => li.textContent.trim()));
