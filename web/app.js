@@ -67,8 +67,11 @@ function showMessage(text) {
   $('message').hidden = false;
 }
 
+// (Set only when it changes: an attribute set again still costs the page a
+// new style for the bar.)
 function hideMessage() {
-  $('message').hidden = true;
+  const bar = $('message');
+  if (!bar.hidden) bar.hidden = true;
 }
 
 function close() {
@@ -336,7 +339,10 @@ function setText(id, text) {
   if (element.value !== undefined && element.tagName === 'INPUT') {
     if (element.value !== text) element.value = text;
   } else if (element.textContent !== text) {
-    element.textContent = text;
+    // A text of its own is changed in place, not replaced by a new one.
+    const only = element.firstChild;
+    if (only && only === element.lastChild && only.nodeType === Node.TEXT_NODE) only.data = text;
+    else element.textContent = text;
   }
 }
 
