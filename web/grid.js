@@ -304,13 +304,19 @@ export class GridView {
     });
   }
 
-  // Lays out the data rows in view (every row when printing).
+  // Lays out the data rows in view (every row when printing): with the
+  // canvas, those it paints; else a few beyond, for a smooth scroll.
   render() {
     if (this.revision === null) return;
     const count = Math.max(this.rowCount - 2, 0);
     let first = 0;
     let last = count;
-    if (!this.printing) {
+    if (this.printing) {
+      // every row
+    } else if (this.painter) {
+      first = Math.min(count, Math.floor(this.scrollTop / this.rowHeight));
+      last = Math.min(count, Math.ceil((this.scrollTop + this.viewHeight - this.headHeight) / this.rowHeight));
+    } else {
       const offset = Math.max(0, this.scrollTop - this.headHeight);
       const inView = Math.ceil(this.viewHeight / this.rowHeight);
       first = Math.max(0, Math.floor(offset / this.rowHeight) - OVERSCAN);

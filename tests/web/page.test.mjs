@@ -433,13 +433,13 @@ describe('the page', () => {
   // rest of the machine still costs some, and the slowing itself is timed);
   // on this processor and on one made 4x slower. A keystroke into a bare text
   // field with no page behind it is measured the same way, as the browser's
-  // own share (about 4 ms, 19-20 ms slowed, on the development machine): the
-  // page's share is held to the 16 ms of a frame; the totals (about 16 ms and
-  // 71-78 ms slowed, nearly all of it laying out and painting the cells whose
-  // speeds change, the core's work being in its worker; 160 ms and 800 ms
-  // before the grid laid out only the rows in view) to bounds that catch a
-  // return of the whole grid.
-  test('a keystroke with the longest table costs a bounded main-thread time, also on a 4x slower processor', async () => {
+  // own share (about 4 ms, 20-30 ms slowed, on the development machine). The
+  // page's share is held to the 16 ms of a frame on both processors: the new
+  // speeds are painted by the core's worker, so that the page only takes in
+  // the answer (about 3 ms, 9-13 ms slowed; 11 ms and 52-57 ms when the page
+  // laid out and painted the cells of the rows in view, 160 ms and 800 ms
+  // when it laid out the whole table).
+  test('a keystroke with the longest table costs the page at most a frame of main-thread time, also on a 4x slower processor', async () => {
     const page = await open();
     await page.select('#ComboBox_Vehicle_Gearbox select', 'RENAULT Gearbox Models');
     await page.select('#ComboBox_Models select', 'JB1 - 5 Gears');
@@ -493,13 +493,13 @@ describe('the page', () => {
     const bareSlowed = await least('#bare', 4);
     console.log(`# keystroke with JB1 shown: ${normal.toFixed(1)} ms, ${slowed.toFixed(1)} ms on a 4x slower processor` +
                 ` (into a bare field: ${bare.toFixed(1)} ms, ${bareSlowed.toFixed(1)} ms)`);
-    // The bounds were set on the idle development machine, where the bare
-    // field costs 3.4-3.7 ms; on a machine slowed by other work, as the bare
-    // field shows it, they grow in proportion.
+    // The bounds hold on the idle development machine, where the bare field
+    // costs 3.4-3.7 ms (about 20 ms slowed); on a machine slowed by other
+    // work, as the bare field shows it, they grow in proportion.
     const slower = Math.max(1, bare / 3.7);
+    const slowerSlowed = Math.max(1, bareSlowed / 20);
     assert.ok((normal - bare) / slower < 16, `${normal} ms, ${bare} ms of it the browser's own`);
-    assert.ok(normal / slower < 24, `${normal} ms`);
-    assert.ok(slowed / slower < 120, `${slowed} ms slowed`);
+    assert.ok((slowed - bareSlowed) / slowerSlowed < 16, `${slowed} ms slowed, ${bareSlowed} ms of it the browser's own`);
     assert.deepEqual(page.errors, []);
     await page.close();
   });
