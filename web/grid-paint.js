@@ -30,6 +30,7 @@ export function currentRow(keys, rowCount, current, currentPlace) {
 const SELECTED = '#2f66c4';
 const LINE = '#c8c8c8';
 const CURRENT = '#7a7a7a';
+const FOCUS = '#0b57d0';
 
 // The place of each shown column: its left edge and width, in CSS pixels.
 // The core's widths fit the grid's 11 px text; a larger text (on a phone)
@@ -51,7 +52,8 @@ export function columnPlaces(widths, shown, fontSize = 11) {
 //         column, and the texts of row r;
 //   view: { width, height, dpr, scrollTop, scrollLeft, rowHeight, font,
 //           fontSize, padding, fixed (how many shown columns stay in view), text,
-//           gridSkin, lines, selected (keys), current, currentPlace }.
+//           gridSkin, lines, selected (keys), current, currentPlace,
+//           focused (the keyboard is on the grid: a ring round it) }.
 export function paintGrid(context, grid, view) {
   const { width, height, dpr, rowHeight } = view;
   const places = columnPlaces(grid.widths, grid.shown, view.fontSize);
@@ -148,4 +150,9 @@ export function paintGrid(context, grid, view) {
   band({ left: 0, top: headHeight, width: fixedWidth, height: height - headHeight }, rows, fixed, 0);
   band({ left: fixedWidth, top: 0, width: width - fixedWidth, height: headHeight }, heads, moving, shift);
   band({ left: 0, top: 0, width: fixedWidth, height: headHeight }, heads, fixed, 0);
+  if (view.focused) {
+    context.strokeStyle = FOCUS;
+    context.lineWidth = 2;
+    context.strokeRect(1, 1, width - 2, height - 2);
+  }
 }

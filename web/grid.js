@@ -69,6 +69,7 @@ export class GridView {
     this.painter = null;
     this.sizer = container.querySelector('.grid-size');
     this.canvas = this.sizer.querySelector('canvas');
+    this.view = this.sizer.querySelector('.grid-view');
     if (painter && 'transferControlToOffscreen' in this.canvas) {
       this.painter = painter;
       this.viewSent = '';
@@ -76,6 +77,12 @@ export class GridView {
       painter.canvas(this.canvas.transferControlToOffscreen());
       this.canvas.addEventListener('click', (event) => this.canvasClick(event));
     }
+    this.focused = false;
+    for (const type of ['focusin', 'focusout'])
+      container.addEventListener(type, () => {
+        this.focused = container.contains(document.activeElement);
+        this.paint();
+      });
     container.addEventListener('scroll', () => {
       this.scrollTop = container.scrollTop;
       this.scrollLeft = container.scrollLeft;
@@ -142,8 +149,8 @@ export class GridView {
       this.places = columnPlaces(this.widths, this.shown, this.look.fontSize);
       const last = this.places.at(-1);
       this.sizer.style.width = last ? `${last.left + last.width}px` : '0';
-      this.canvas.style.width = `${this.viewWidth}px`;
-      this.canvas.style.height = `${this.viewHeight}px`;
+      this.view.style.width = `${this.viewWidth}px`;
+      this.view.style.height = `${this.viewHeight}px`;
     } else {
       this.headHeight = this.table.tHead.offsetHeight || this.headHeight;
     }
@@ -380,7 +387,7 @@ export class GridView {
     const view = { width: this.viewWidth, height: this.viewHeight, dpr: devicePixelRatio,
                    scrollTop: this.scrollTop, scrollLeft: this.scrollLeft, rowHeight: this.rowHeight,
                    ...this.look, gridSkin: this.gridSkin, lines: this.lines, selected: [...this.selected],
-                   current: this.current, currentPlace: this.currentPlace };
+                   current: this.current, currentPlace: this.currentPlace, focused: this.focused };
     const text = JSON.stringify(view);
     if (text === this.viewSent) return;
     this.viewSent = text;

@@ -28,6 +28,9 @@ function recorder() {
     fillRect(x, y, width, height) {
       drawn.rects.push({ x, y: y + dy, width, height, style: this.fillStyle });
     },
+    strokeRect(x, y, width, height) {
+      drawn.rects.push({ x, y: y + dy, width, height, style: this.strokeStyle, stroke: true });
+    },
     fillText(text, x, y) {
       drawn.texts.push({ text, x, y: y + dy, style: this.fillStyle });
     },
@@ -98,9 +101,11 @@ describe('painting the grid', () => {
     assert.ok(tall.rects.some((r) => r.style.gradient && r.y === 176 && r.x === 0));
   });
 
-  test('draws the lines only when asked', () => {
-    assert.equal(paint().rects.filter((r) => r.style === '#c8c8c8').length, 0);
+  test('draws the lines and the keyboard ring only when asked', () => {
+    assert.equal(paint().rects.filter((r) => r.style === '#c8c8c8' || r.stroke).length, 0);
     assert.ok(paint({ lines: true }).rects.filter((r) => r.style === '#c8c8c8').length > 0);
+    assert.deepEqual(paint({ focused: true }).rects.filter((r) => r.stroke).map((r) => [r.x, r.y, r.width, r.height]),
+                     [[1, 1, 118, 98]]);
   });
 
   test('widens every column for a larger text', () => {
