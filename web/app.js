@@ -682,7 +682,11 @@ async function start() {
   await applyPrefs(dark);
   addressFields();
   await applyAddress(() => JSON.parse(win.view()));
+  // The first refresh in a task of its own, and the form shown in another:
+  // no task of the start is long enough to hold up a tap.
+  await pause();
   refresh();
+  await pause();
   $('loading').hidden = true;
   $('Form_Main').hidden = false;
   started = true;
@@ -691,6 +695,7 @@ async function start() {
     if (!schemeChosen) run(() => win.selectItem('RadioGroup_Skin', dark.matches ? DARK_GRAY : 0));
   });
   addEventListener('popstate', () => run(() => applyAddress(() => JSON.parse(win.view()))));
+  await grid.rowsWritten;
   performance.mark('ready');
   delete document.body.dataset.busy;
   document.body.dataset.ready = 'true';

@@ -67,6 +67,7 @@ export class GridView {
     this.headHeight = 32;
     this.look = null; // the font, padding and fixed columns the style gives
     this.painter = null;
+    this.rowsWritten = Promise.resolve(); // once the table holds the rows in view
     this.sizer = container.querySelector('.grid-size');
     this.canvas = this.sizer.querySelector('canvas');
     this.view = this.sizer.querySelector('.grid-view');
@@ -74,6 +75,13 @@ export class GridView {
       this.painter = painter;
       this.viewSent = '';
       container.classList.add('painted');
+      // The table's first rows come in a task after the first frame: that
+      // frame then styles and lays out none of them, and they join a table
+      // that is already out of sight and skipped.
+      this.rowsLater = true;
+      this.rowsWritten = new Promise((resolve) => {
+        this.rowsNow = resolve;
+      });
       painter.canvas(this.canvas.transferControlToOffscreen());
       this.canvas.addEventListener('click', (event) => this.canvasClick(event));
     }
@@ -315,6 +323,18 @@ export class GridView {
   // canvas, those it paints; else a few beyond, for a smooth scroll.
   render() {
     if (this.revision === null) return;
+    if (this.rowsLater && !this.printing) {
+      if (!this.rowsAsked) {
+        this.rowsAsked = true;
+        requestAnimationFrame(() => setTimeout(() => {
+          this.rowsLater = false;
+          this.render();
+          this.rowsNow();
+        }, 0));
+      }
+      this.paint();
+      return;
+    }
     const count = Math.max(this.rowCount - 2, 0);
     let first = 0;
     let last = count;
