@@ -5,11 +5,11 @@
 // a keystroke's new speeds are drawn there, and the page's main thread lays
 // out and paints no cell for them. The page keeps the table itself, out of
 // sight and not laid out until it has the focus, for screen readers and the
-// keyboard; it holds the rows in view (and a few beyond), and for printing
-// every row, laid out in place of the canvas so that the printout holds the
-// whole table, paged. A browser that cannot hand a canvas to a worker shows
-// the table in its place. The columns of no width (the window's hidden ones)
-// have no cells at all.
+// keyboard; it holds the rows painted, and for printing every row, laid out
+// in place of the canvas so that the printout holds the whole table, paged.
+// A browser that cannot hand a canvas to a worker shows the table in its
+// place, with the rows in view and a few beyond. The columns of no width (the
+// window's hidden ones) have no cells at all.
 //
 // The cells come from the core a part at a time: after each event the page
 // learns the grid's revision, and only when it changed are the rows read
@@ -218,6 +218,7 @@ export class GridView {
     this.setCurrent(row);
     this.onSelect();
   }
+
   selectRange(from, to) {
     if (from < 2) from = to;
     this.selected.clear();

@@ -561,6 +561,33 @@ describe('the page', () => {
     await context.close();
   });
 
+  // A browser that cannot hand a canvas to a worker gets the table itself,
+  // in view, with the rows in view and a click that selects.
+  test('shows the table as the grid where a canvas cannot be painted by the worker', async () => {
+    const page = await (await browser.createBrowserContext()).newPage();
+    await page.setViewport(DESKTOP);
+    await page.evaluateOnNewDocument(() => {
+      delete HTMLCanvasElement.prototype.transferControlToOffscreen;
+    });
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(url);
+    await page.waitForSelector('body[data-ready]');
+    await page.select('#ComboBox_Vehicle_Gearbox select', 'RENAULT Gearbox Models');
+    await page.select('#ComboBox_Models select', 'JB1 - 5 Gears');
+    assert.equal(await page.$eval('#G', (g) => g.classList.contains('painted')), false);
+    const box = await page.$eval('#G tbody tr[data-row="3"] td:nth-child(2)', (td) => {
+      const r = td.getBoundingClientRect();
+      return { left: r.left, top: r.top, text: td.textContent.trim() };
+    });
+    assert.ok(box.left >= 0 && box.top > 0 && box.top < DESKTOP.height, JSON.stringify(box));
+    assert.match(box.text, /^JB1 \d{3}$/);
+    await page.click('#G tbody tr[data-row="3"] td:nth-child(2)');
+    assert.deepEqual(await page.$$eval('#G tr[aria-selected="true"]', (rows) => rows.map((tr) => tr.dataset.row)), ['3']);
+    assert.deepEqual(errors, []);
+    await page.browserContext().close();
+  });
+
   // The module, or one of the page's scripts (loaded after the first paint).
   test('says so when the module or a script cannot load', async () => {
     for (const [file, says] of [['drivolan.wasm', /calculator module did not load/], ['grid.js', /script did not load/]]) {
