@@ -12,7 +12,7 @@
 // the canvas itself, handed over once, and what is in view of it.
 import createCore from './drivolan.js';
 import { localeSeparator } from './core-client.js';
-import { paintGrid } from './grid-paint.js';
+import { paintGrid, shownColumns } from './grid-paint.js';
 
 let core = null;
 let win = null;
@@ -130,7 +130,7 @@ function start({ dataFolder, files, combos: names }) {
   const combos = {};
   for (const name of names) combos[name] = win.comboItems(name);
   grid.widths = JSON.parse(win.columnWidths());
-  grid.shown = grid.widths.flatMap((width, column) => (width > 0 ? [column] : []));
+  grid.shown = shownColumns(grid.widths);
   return { controls, performFields: core.performFields(), columnWidths: win.columnWidths(), combos,
            calls: [...EVENTS, ...QUERIES, 'writeFile'] };
 }

@@ -32,6 +32,12 @@ const LINE = '#c8c8c8';
 const CURRENT = '#7a7a7a';
 const FOCUS = '#0b57d0';
 
+// The columns that have cells: those of some width (the window hides the
+// others by giving them none).
+export function shownColumns(widths) {
+  return widths.flatMap((width, column) => (width > 0 ? [column] : []));
+}
+
 // The place of each shown column: its left edge and width, in CSS pixels.
 // The core's widths fit the grid's 11 px text; a larger text (on a phone)
 // widens every column as much.

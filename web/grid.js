@@ -21,7 +21,7 @@
 // removes one. By keyboard: the arrows, Page Up/Down, Home and End move the
 // current row and select it (Shift extends the selection, Ctrl moves without
 // selecting), Space adds or removes the current row.
-import { columnPlaces, currentRow, placeOf, rowKey } from './grid-paint.js';
+import { columnPlaces, currentRow, placeOf, rowKey, shownColumns } from './grid-paint.js';
 
 const OVERSCAN = 2;
 
@@ -111,7 +111,7 @@ export class GridView {
   build(widths) {
     this.columns = widths.length;
     this.widths = widths;
-    this.shown = widths.flatMap((width, column) => (width > 0 ? [column] : []));
+    this.shown = shownColumns(widths);
     const colgroup = document.createElement('colgroup');
     for (const column of this.shown) {
       const col = document.createElement('col');

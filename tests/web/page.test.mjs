@@ -429,16 +429,14 @@ describe('the page', () => {
   // shown, from the key to the next frame painted: the main thread's own
   // processor time as the browser's trace counts it (so that other programs
   // on a busy machine do not lengthen it), for each of 15 keystrokes less the
-  // same steps without a key, the median, the least of three such medians (the
-  // rest of the machine still costs some, and the slowing itself is timed);
-  // on this processor and on one made 4x slower. A keystroke into a bare text
-  // field with no page behind it is measured the same way, as the browser's
-  // own share (about 4 ms, 20-30 ms slowed, on the development machine). The
-  // page's share is held to the 16 ms of a frame on both processors: the new
-  // speeds are painted by the core's worker, so that the page only takes in
-  // the answer (about 3 ms, 9-13 ms slowed; 11 ms and 52-57 ms when the page
-  // laid out and painted the cells of the rows in view, 160 ms and 800 ms
-  // when it laid out the whole table).
+  // same steps without a key, the median; on this processor and on one made
+  // 4x slower. A keystroke into a bare text field with no page behind it is
+  // measured the same way, as the browser's own share (about 4 ms, 20-25 ms
+  // slowed, on the development machine). The page's share is held to the 16
+  // ms of a frame on both processors: the new speeds are painted by the core's
+  // worker, so that the page only takes in the answer (about 3 ms, 3-9 ms
+  // slowed; 11 ms and 52-57 ms when the page laid out and painted the cells of
+  // the rows in view, 160 ms and 800 ms when it laid out the whole table).
   test('a keystroke with the longest table costs the page at most a frame of main-thread time, also on a 4x slower processor', async () => {
     const page = await open();
     await page.select('#ComboBox_Vehicle_Gearbox select', 'RENAULT Gearbox Models');
@@ -484,22 +482,29 @@ describe('the page', () => {
       const median = (key) => Array.from({ length: count }, (_, i) => step(key, i)).sort((a, b) => a - b)[count >> 1];
       return median(true) - median(false);
     };
-    // Other programs still cost some processor time (caches, the slowing
-    // itself is timed): the least of three such medians.
-    const least = async (field, rate) => Math.min(await cost(field, rate), await cost(field, rate), await cost(field, rate));
-    const normal = await least('#rpm input', 1);
-    const slowed = await least('#rpm input', 4);
-    const bare = await least('#bare', 1);
-    const bareSlowed = await least('#bare', 4);
-    console.log(`# keystroke with JB1 shown: ${normal.toFixed(1)} ms, ${slowed.toFixed(1)} ms on a 4x slower processor` +
-                ` (into a bare field: ${bare.toFixed(1)} ms, ${bareSlowed.toFixed(1)} ms)`);
-    // The bounds hold on the idle development machine, where the bare field
-    // costs 3.4-3.7 ms (about 20 ms slowed); on a machine slowed by other
-    // work, as the bare field shows it, they grow in proportion.
-    const slower = Math.max(1, bare / 3.7);
-    const slowerSlowed = Math.max(1, bareSlowed / 20);
-    assert.ok((normal - bare) / slower < 16, `${normal} ms, ${bare} ms of it the browser's own`);
-    assert.ok((slowed - bareSlowed) / slowerSlowed < 16, `${slowed} ms slowed, ${bareSlowed} ms of it the browser's own`);
+    // The page's share: a keystroke less one into the bare field measured
+    // right after it, so that both meet the machine as it is at that moment;
+    // the least of three such pairs. The bounds hold on the idle development
+    // machine, where the bare field costs 3.4-3.7 ms (about 20 ms slowed); on
+    // a machine slowed by other work, as the bare field shows it, they grow
+    // in proportion.
+    const share = async (rate, idle) => {
+      const pairs = [];
+      for (let k = 0; k < 3; ++k) {
+        const typed = await cost('#rpm input', rate);
+        const bare = await cost('#bare', rate);
+        pairs.push({ typed, bare, share: (typed - bare) / Math.max(1, bare / idle) });
+      }
+      return pairs.reduce((best, pair) => (pair.share < best.share ? pair : best));
+    };
+    const normal = await share(1, 3.7);
+    const slowed = await share(4, 20);
+    const ms = (x) => `${x.toFixed(1)} ms`;
+    console.log(`# keystroke with JB1 shown: ${ms(normal.typed)}, ${ms(slowed.typed)} on a 4x slower processor` +
+                ` (into a bare field: ${ms(normal.bare)}, ${ms(slowed.bare)}; the page's share ${ms(normal.share)},` +
+                ` ${ms(slowed.share)})`);
+    assert.ok(normal.share < 16, JSON.stringify(normal));
+    assert.ok(slowed.share < 16, JSON.stringify(slowed));
     assert.deepEqual(page.errors, []);
     await page.close();
   });
