@@ -90,7 +90,9 @@ export async function clickGridRow(page, row, { head = false, modifiers = [] } =
 // of the page (CSS pixels), as a screenshot shows it: for what is painted on
 // a canvas, which has no elements to ask.
 export async function colours(page, clip) {
-  const png = await page.screenshot({ clip, encoding: 'base64' });
+  // (The shot is of the viewport as it is: a shot beyond it would resize the
+  // page, and the canvas would be painted anew for the new size.)
+  const png = await page.screenshot({ clip, encoding: 'base64', captureBeyondViewport: false });
   return page.evaluate(async (png) => {
     const image = await createImageBitmap(await (await fetch(`data:image/png;base64,${png}`)).blob());
     const canvas = new OffscreenCanvas(image.width, image.height);

@@ -285,13 +285,21 @@ describe('the page', () => {
     // (A screenshot's clip is in the page's coordinates.)
     const [left, top] = [fixed.left + fixed.page[0], fixed.top + fixed.page[1]];
     const { row } = fixed;
+    // The worker paints a moment after the scroll: a person looks again.
     const shaded = (c) => c.mean[2] > c.mean[0] + 20;
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-    const corner = await colours(page, { x: left + 1, y: top + 1, width: 20, height: 2 * row - 2 });
-    const rowHeads = await colours(page, { x: left + 1, y: top + 3 * row, width: 20, height: 10 * row });
-    const index = await colours(page, { x: left + 40, y: top + 3 * row, width: 40, height: 10 * row });
-    assert.ok(shaded(corner) && shaded(rowHeads), JSON.stringify({ corner, rowHeads }));
-    assert.ok(Math.max(...index.darkest) < 100, JSON.stringify(index));
+    let seen = null;
+    for (let tries = 0; tries < 20; ++tries) {
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      seen = {
+        corner: await colours(page, { x: left + 1, y: top + 1, width: 20, height: 2 * row - 2 }),
+        rowHeads: await colours(page, { x: left + 1, y: top + 3 * row, width: 20, height: 10 * row }),
+        index: await colours(page, { x: left + 40, y: top + 3 * row, width: 40, height: 10 * row }),
+      };
+      if (shaded(seen.corner) && shaded(seen.rowHeads) && Math.max(...seen.index.darkest) < 100) break;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert.ok(shaded(seen.corner) && shaded(seen.rowHeads), JSON.stringify(seen));
+    assert.ok(Math.max(...seen.index.darkest) < 100, JSON.stringify(seen));
     await page.screenshot({ path: join(shots, 'phone-grid.png') });
     assert.deepEqual(page.errors, []);
     await page.close();
